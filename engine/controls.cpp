@@ -1,0 +1,43 @@
+#include "engine/controls.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace arbalon {
+namespace {
+
+constexpr std::array<ControlInfo, kControlCount> kControls = {{
+#define ARBALON_CONTROL_INFO(name, kind) {ControlId::name, #name, ControlKind::kind},
+    ARBALON_CONTROLS(ARBALON_CONTROL_INFO)
+#undef ARBALON_CONTROL_INFO
+}};
+
+const std::vector<ControlId>& EditBoxes() {
+  static const std::vector<ControlId> boxes = [] {
+    std::vector<ControlId> v;
+    for (const auto& c : kControls)
+      if (c.kind == ControlKind::EditBox) v.push_back(c.id);
+    return v;
+  }();
+  return boxes;
+}
+
+}  // namespace
+
+std::span<const ControlInfo> AllControls() { return kControls; }
+
+const ControlInfo& InfoOf(ControlId id) { return kControls[static_cast<std::size_t>(id)]; }
+
+std::string_view NameOf(ControlId id) { return InfoOf(id).name; }
+
+std::optional<ControlId> FindControl(std::string_view name) {
+  auto it = std::find_if(kControls.begin(), kControls.end(),
+                         [name](const ControlInfo& c) { return c.name == name; });
+  if (it == kControls.end()) return std::nullopt;
+  return it->id;
+}
+
+std::span<const ControlId> MainEditBoxes() { return EditBoxes(); }
+
+}  // namespace arbalon

@@ -1,0 +1,121 @@
+#include "engine/headless_window.h"
+
+namespace arbalon {
+
+HeadlessWindow::HeadlessWindow() {
+  At(ControlId::edSimulationCount).text = "1000";
+  At(ControlId::edSimulationCount).number = 1000;
+  At(ControlId::MainForm).text = "Arbalon by tallowmere";
+  items_.push_back("English");
+  current_ = 0;
+}
+
+std::string HeadlessWindow::Text(ControlId id) const {
+  std::lock_guard lock(mutex_);
+  return At(id).text;
+}
+
+void HeadlessWindow::SetText(ControlId id, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  Slot& s = At(id);
+  s.text.assign(text);
+  s.number.store(ParseLeadingInt(text), std::memory_order_relaxed);
+}
+
+int32_t HeadlessWindow::Number(ControlId id) const {
+  return At(id).number.load(std::memory_order_relaxed);
+}
+
+void HeadlessWindow::SetNumber(ControlId id, int32_t value) {
+  std::lock_guard lock(mutex_);
+  Slot& s = At(id);
+  s.text = IntToText(value);
+  s.number.store(value, std::memory_order_relaxed);
+}
+
+bool HeadlessWindow::Enabled(ControlId id) const {
+  std::lock_guard lock(mutex_);
+  return At(id).enabled;
+}
+
+void HeadlessWindow::SetEnabled(ControlId id, bool enabled) {
+  std::lock_guard lock(mutex_);
+  At(id).enabled = enabled;
+}
+
+bool HeadlessWindow::Checked(ControlId id) const {
+  std::lock_guard lock(mutex_);
+  return At(id).checked;
+}
+
+void HeadlessWindow::SetChecked(ControlId id, bool checked) {
+  std::lock_guard lock(mutex_);
+  At(id).checked = checked;
+}
+
+void HeadlessWindow::ClearItems(ControlId) {
+  std::lock_guard lock(mutex_);
+  items_.clear();
+  current_ = -1;
+}
+
+void HeadlessWindow::AddItem(ControlId, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  items_.emplace_back(text);
+}
+
+int HeadlessWindow::ItemCount(ControlId) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(items_.size());
+}
+
+std::string HeadlessWindow::ItemText(ControlId, int index) const {
+  std::lock_guard lock(mutex_);
+  if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return {};
+  return items_[static_cast<std::size_t>(index)];
+}
+
+int HeadlessWindow::CurrentIndex(ControlId) const {
+  std::lock_guard lock(mutex_);
+  return current_;
+}
+
+void HeadlessWindow::SetCurrentIndex(ControlId, int index) {
+  std::lock_guard lock(mutex_);
+  current_ = index >= 0 && static_cast<std::size_t>(index) < items_.size() ? index : -1;
+}
+
+void HeadlessWindow::ShowMessage(std::string_view text, std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  messages_.emplace_back(text);
+  if (!blocking_) return;
+  messageOpen_ = true;
+  const uint64_t seen = dismissals_;
+  messageCv_.wait(lock, stop, [&] { return dismissals_ != seen; });
+  messageOpen_ = false;
+}
+
+void HeadlessWindow::SetBlockingMessages(bool blocking) {
+  std::lock_guard lock(mutex_);
+  blocking_ = blocking;
+}
+
+void HeadlessWindow::DismissMessage() {
+  {
+    std::lock_guard lock(mutex_);
+    ++dismissals_;
+  }
+  messageCv_.notify_all();
+}
+
+bool HeadlessWindow::MessageOpen() const {
+  std::lock_guard lock(mutex_);
+  return messageOpen_;
+}
+
+std::vector<std::string> HeadlessWindow::Messages() const {
+  std::lock_guard lock(mutex_);
+  return messages_;
+}
+
+}  // namespace arbalon

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up the machine, then builds and runs every test: the release build and
+# the AddressSanitizer/UndefinedBehaviorSanitizer and ThreadSanitizer builds,
+# then the bounded fuzz runs and the end-to-end run of the real program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+jobs=$(nproc)
+for preset in release asan tsan; do
+  echo "=== $preset ==="
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+if [[ -x scripts/fuzz.sh ]]; then
+  echo "=== fuzz ==="
+  scripts/fuzz.sh
+fi
+if [[ -x scripts/e2e.sh ]]; then
+  echo "=== end to end ==="
+  scripts/e2e.sh
+fi
+echo "All test runs passed."
