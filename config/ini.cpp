@@ -1,0 +1,225 @@
+#include "config/ini.h"
+
+#include "config/file_io.h"
+
+namespace arbalon {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Folds Latin letters and the Cyrillic letters of code page 1251 to lower case.
+unsigned char FoldCase(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + ('a' - 'A'));
+  if (c >= 0xC0 && c <= 0xDF) return static_cast<unsigned char>(c + 0x20);  // А..Я
+  switch (c) {
+    case 0xA8:
+      return 0xB8;  // Ё
+    case 0x80:
+      return 0x90;  // Ђ
+    case 0x81:
+      return 0x83;  // Ѓ
+    case 0x8A:
+      return 0x9A;  // Љ
+    case 0x8C:
+      return 0x9C;  // Њ
+    case 0x8D:
+      return 0x9D;  // Ќ
+    case 0x8E:
+      return 0x9E;  // Ћ
+    case 0x8F:
+      return 0x9F;  // Џ
+    case 0xA1:
+      return 0xA2;  // Ў
+    case 0xA3:
+      return 0xBC;  // Ј
+    case 0xA5:
+      return 0xB4;  // Ґ
+    case 0xAA:
+      return 0xBA;  // Є
+    case 0xAF:
+      return 0xBF;  // Ї
+    case 0xB2:
+      return 0xB3;  // І
+    case 0xBD:
+      return 0xBE;  // Ѕ
+    default:
+      return c;
+  }
+}
+
+// The value as the reader gives it: a value in matching outer quotes loses them.
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value.remove_prefix(1);
+    value.remove_suffix(1);
+  }
+  return value;
+}
+
+// The value as it must be written for Unquote(Trim(...)) to give it back.
+std::string EncodeValue(std::string_view value) {
+  std::string v(value);
+  for (char& c : v) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  const bool needsQuotes =
+      !v.empty() &&
+      (IsBlank(v.front()) || IsBlank(v.back()) ||
+       (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()));
+  return needsQuotes ? '"' + v + '"' : v;
+}
+
+}  // namespace
+
+bool IniNamesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+IniFile::Line IniFile::ParseLine(std::string bytes, std::string_view eol) {
+  Line line;
+  line.bytes = std::move(bytes);
+  line.eol = eol;
+  const std::string_view content = Trim(line.bytes);
+  if (content.empty() || content.front() == ';') return line;
+  if (content.front() == '[') {
+    // The name runs to the last "]"; a header without one names the rest.
+    std::string_view name = content.substr(1);
+    const std::size_t close = name.rfind(']');
+    if (close != std::string_view::npos) name = name.substr(0, close);
+    line.kind = Kind::Section;
+    line.name = std::string(Trim(name));
+    return line;
+  }
+  const std::size_t eq = content.find('=');
+  if (eq == std::string_view::npos) return line;
+  line.kind = Kind::Key;
+  line.name = std::string(Trim(content.substr(0, eq)));
+  const std::string_view value = Trim(content.substr(eq + 1));
+  if (value.empty()) {
+    line.valueBegin = line.valueEnd = line.bytes.size();
+  } else {
+    line.valueBegin = static_cast<std::size_t>(value.data() - line.bytes.data());
+    line.valueEnd = line.valueBegin + value.size();
+  }
+  return line;
+}
+
+IniFile::IniFile(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) {
+      lines_.push_back(ParseLine(std::string(text.substr(pos)), {}));
+      break;
+    }
+    std::size_t end = nl;
+    std::string_view eol = "\n";
+    if (end > pos && text[end - 1] == '\r') {
+      --end;
+      eol = "\r\n";
+    }
+    lines_.push_back(ParseLine(std::string(text.substr(pos, end - pos)), eol));
+    pos = nl + 1;
+  }
+}
+
+std::size_t IniFile::FindSection(std::string_view section) const {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind == Kind::Section && IniNamesEqual(lines_[i].name, section)) return i;
+  }
+  return lines_.size();
+}
+
+std::size_t IniFile::SectionEnd(std::size_t header) const {
+  std::size_t i = header + 1;
+  while (i < lines_.size() && lines_[i].kind != Kind::Section) ++i;
+  return i;
+}
+
+std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const {
+  const std::size_t header = FindSection(section);
+  if (header == lines_.size()) return std::nullopt;
+  const std::size_t end = SectionEnd(header);
+  for (std::size_t i = header + 1; i < end; ++i) {
+    const Line& line = lines_[i];
+    if (line.kind == Kind::Key && IniNamesEqual(line.name, key)) {
+      const std::string_view raw(line.bytes.data() + line.valueBegin,
+                                 line.valueEnd - line.valueBegin);
+      return std::string(Unquote(raw));
+    }
+  }
+  return std::nullopt;
+}
+
+std::string IniFile::Text(std::string_view section, std::string_view key,
+                          std::string_view fallback) const {
+  std::optional<std::string> value = Value(section, key);
+  return value ? std::move(*value) : std::string(fallback);
+}
+
+void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+  std::string bytes(key);
+  bytes += '=';
+  bytes += EncodeValue(value);
+  const std::size_t header = FindSection(section);
+  if (header == lines_.size()) {
+    // A new section goes at the end of the file, after a blank line.
+    if (!lines_.empty()) {
+      if (lines_.back().eol.empty()) lines_.back().eol = "\r\n";
+      if (!Trim(lines_.back().bytes).empty()) lines_.push_back(ParseLine({}, "\r\n"));
+    }
+    std::string headerLine = "[";
+    headerLine.append(section);
+    headerLine += ']';
+    lines_.push_back(ParseLine(std::move(headerLine), "\r\n"));
+    lines_.push_back(ParseLine(std::move(bytes), "\r\n"));
+    return;
+  }
+  const std::size_t end = SectionEnd(header);
+  for (std::size_t i = header + 1; i < end; ++i) {
+    if (lines_[i].kind == Kind::Key && IniNamesEqual(lines_[i].name, key)) {
+      lines_[i] = ParseLine(std::move(bytes), "\r\n");
+      return;
+    }
+  }
+  // A new key follows the last line of its section that is not blank, so the
+  // blank lines that separate it from the next section stay where they are.
+  std::size_t at = end;
+  while (at > header + 1 && Trim(lines_[at - 1].bytes).empty()) --at;
+  if (lines_[at - 1].eol.empty()) lines_[at - 1].eol = "\r\n";
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                ParseLine(std::move(bytes), "\r\n"));
+}
+
+std::string IniFile::Serialize() const {
+  std::size_t size = 0;
+  for (const Line& line : lines_) size += line.bytes.size() + line.eol.size();
+  std::string out;
+  out.reserve(size);
+  for (const Line& line : lines_) {
+    out += line.bytes;
+    out += line.eol;
+  }
+  return out;
+}
+
+IniFile ReadIniFile(const std::string& path) {
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  return bytes ? IniFile(*bytes) : IniFile();
+}
+
+}  // namespace arbalon

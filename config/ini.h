@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arbalon {
+
+// An INI text in code page 1251, read and edited the way the Windows
+// private-profile functions treat the files that other programs write and
+// people edit by hand:
+// - section and key names match whatever their letter case (Latin and
+//   Cyrillic letters of code page 1251);
+// - blanks around section names, keys and values are dropped, and a value in
+//   matching double or single quotes loses them;
+// - lines starting with ";" and lines without "=" (outside section headers)
+//   are ignored;
+// - the first section of a name is the one that counts, and within it the
+//   first line of a key.
+// Setting a value keeps every other line byte for byte, replaces the key's
+// line in place, adds a missing key after the last line of its section and a
+// missing section at the end; new lines end in CR LF.
+class IniFile {
+ public:
+  IniFile() = default;
+  explicit IniFile(std::string_view text);
+
+  // The value of the key in the section, or nothing when either is missing.
+  std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+  std::string Text(std::string_view section, std::string_view key, std::string_view fallback) const;
+
+  // Stores the value so that Value() gives it back exactly. Line breaks in
+  // the value would split the line and become blanks; a value that would lose
+  // outer blanks or quotes when read is written in double quotes.
+  void SetValue(std::string_view section, std::string_view key, std::string_view value);
+
+  // The whole text, as it would be written to the file.
+  std::string Serialize() const;
+
+ private:
+  enum class Kind : unsigned char { Other, Section, Key };
+  struct Line {
+    std::string bytes;     // the line without its line break
+    std::string_view eol;  // "\r\n", "\n" or empty (the last line); static texts
+    Kind kind = Kind::Other;
+    std::string name;            // section or key name, trimmed; empty for Other
+    std::size_t valueBegin = 0;  // for Key: the trimmed value within bytes
+    std::size_t valueEnd = 0;
+  };
+  std::vector<Line> lines_;
+
+  static Line ParseLine(std::string bytes, std::string_view eol);
+  // Index of the first header of the section, or lines_.size().
+  std::size_t FindSection(std::string_view section) const;
+  // End of the section that starts at `header`: the next header or the end.
+  std::size_t SectionEnd(std::size_t header) const;
+};
+
+// Whether two names match as the private-profile functions compare them:
+// equal after folding the letter case of Latin and Cyrillic letters.
+bool IniNamesEqual(std::string_view a, std::string_view b);
+
+// The file at `path` parsed, or an empty IniFile when it is missing or
+// unreadable (every key then takes its default).
+IniFile ReadIniFile(const std::string& path);
+
+}  // namespace arbalon

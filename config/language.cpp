@@ -1,0 +1,152 @@
+#include "config/language.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "config/file_io.h"
+#include "config/ini.h"
+#include "config/paths.h"
+
+namespace arbalon {
+namespace fs = std::filesystem;
+namespace {
+
+struct InterfaceText {
+  std::string_view key;
+  std::string_view fallback;
+  ControlId control;
+};
+
+// The [Interface] keys in the order in which they are read and applied; the
+// seven stat keys set the own label and, further down, the enemy label.
+constexpr InterfaceText kInterface[] = {
+    {"Strength", "Strength", ControlId::lblOurStrength},
+    {"Skill", "Skill", ControlId::lblOurSkill},
+    {"Agility", "Agility", ControlId::lblOurAgility},
+    {"Constitution", "Constitution", ControlId::lblOurConstitution},
+    {"Charisma", "Charisma", ControlId::lblOurCharisma},
+    {"Armour", "Armour", ControlId::lblOurArmour},
+    {"Damage", "Damage", ControlId::lblOurDamage},
+    {"Strength", "Strength", ControlId::lblEnemyStrength},
+    {"Skill", "Skill", ControlId::lblEnemySkill},
+    {"Agility", "Agility", ControlId::lblEnemyAgility},
+    {"Constitution", "Constitution", ControlId::lblEnemyConstitution},
+    {"Charisma", "Charisma", ControlId::lblEnemyCharisma},
+    {"Armour", "Armour", ControlId::lblEnemyArmour},
+    {"Damage", "Damage", ControlId::lblEnemyDamage},
+    {"LifePoints", "Life points", ControlId::lblEnemyLifePoints},
+    {"OurStat", "OurStat", ControlId::gbOur},
+    {"EnemyStat", "EnemyStat", ControlId::gbEnemy},
+    {"ResultsBox", "Results", ControlId::gbResults},
+    {"SrDemage", "SrDemage", ControlId::lblSrDemage},
+    {"MaxDemage", "MaxDemage", ControlId::lblMaxDemage},
+    {"MinDemage", "MinDemage", ControlId::lblMinDemage},
+    {"Absorb", "Absorb", ControlId::lblAbsorb},
+    {"Chance", "Chance", ControlId::lblChance},
+    {"Calculated", "Calculated", ControlId::lblCalculated},
+    {"SimulationCount", "Simulation count", ControlId::lblSimulationCount},
+    {"NewVersionLink", "New versions here", ControlId::lblNewVersion},
+    {"ResultBox", "Result", ControlId::gbWinChance},
+    {"btnClear", "Clear", ControlId::btnClear},
+    {"btnRead", "ReadIn", ControlId::btnRead},
+    {"btnSimulate", "Simulate", ControlId::btnSimulate},
+    {"btnHelp", "Help", ControlId::btnHelp},
+    {"btnOptions", "Options", ControlId::btnOptions},
+};
+
+void ApplyLanguage(Controls& window, const IniFile& file) {
+  for (const InterfaceText& row : kInterface) {
+    window.SetText(row.control, file.Text("Interface", row.key, row.fallback));
+  }
+  ParseOption.strength = file.Text("ParseOption", "Strength", "Strength");
+  ParseOption.skill = file.Text("ParseOption", "Skill", "Skill");
+  ParseOption.agility = file.Text("ParseOption", "Agility", "Agility");
+  ParseOption.constitution = file.Text("ParseOption", "Constitution", "Constitution");
+  ParseOption.charisma = file.Text("ParseOption", "Charisma", "Charisma");
+  ParseOption.armour = file.Text("ParseOption", "Armour", "Armour");
+  ParseOption.damage = file.Text("ParseOption", "Damage", "Damage");
+}
+
+bool IsFolder(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool HasLngExtension(const std::string& name) {
+  return name.size() >= 4 && IniNamesEqual(std::string_view(name).substr(name.size() - 4), ".lng");
+}
+
+}  // namespace
+
+std::string LanguageFolder() {
+  const fs::path base(ExecutableFolder());
+  const fs::path exact = base / "Lang";
+  if (IsFolder(exact)) return exact.string();
+  // Names are case-sensitive here: take the first folder (by name) whose
+  // name is "Lang" in some other letter case.
+  std::vector<std::string> candidates;
+  std::error_code ec;
+  for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (IniNamesEqual(name, "Lang") && IsFolder(it->path())) candidates.push_back(name);
+  }
+  if (candidates.empty()) return exact.string();
+  std::sort(candidates.begin(), candidates.end());
+  return (base / candidates.front()).string();
+}
+
+bool IsLoadableLanguageFile(std::string_view fileName) {
+  if (fileName.empty() ||
+      fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
+      fileName.find("..") != std::string_view::npos) {
+    return false;
+  }
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(fs::path(LanguageFolder()) / fileName, ec);
+  return !ec && fs::is_regular_file(status);
+}
+
+void ListLanguageFiles(Controls& window) {
+  window.ClearItems(ControlId::cbLanguage);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(LanguageFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (HasLngExtension(name)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) window.AddItem(ControlId::cbLanguage, name);
+}
+
+void LoadLanguageFile(Controls& window, std::string_view fileName) {
+  IniFile file;
+  if (IsLoadableLanguageFile(fileName)) {
+    file = ReadIniFile((fs::path(LanguageFolder()) / fileName).string());
+  }
+  ApplyLanguage(window, file);
+  const int count = window.ItemCount(ControlId::cbLanguage);
+  int match = -1;
+  for (int i = 0; i < count; ++i) {
+    if (window.ItemText(ControlId::cbLanguage, i) == CurrentLanguageFile) match = i;
+  }
+  if (match >= 0) window.SetCurrentIndex(ControlId::cbLanguage, match);
+}
+
+bool LoadLanguageFileFromPath(Controls& window, const std::string& path, std::string* error) {
+  std::optional<std::string> bytes = ReadFileBytes(path, error);
+  if (!bytes) return false;
+  ApplyLanguage(window, IniFile(*bytes));
+  return true;
+}
+
+void ChangeLanguage(Controls& window) {
+  const int index = window.CurrentIndex(ControlId::cbLanguage);
+  CurrentLanguageFile = index >= 0 && index < window.ItemCount(ControlId::cbLanguage)
+                            ? window.ItemText(ControlId::cbLanguage, index)
+                            : std::string();
+  LoadLanguageFile(window, CurrentLanguageFile);
+}
+
+}  // namespace arbalon

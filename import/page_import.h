@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/browser_layout.h"
+#include "config/language.h"
+#include "engine/controls.h"
+#include "import/clipboard.h"
+
+namespace arbalon {
+
+// A sentence that only the player's own overview page contains.
+std::string_view OwnPageSentence();
+
+// The texts appended to a label to form the start marker, and the end
+// markers, of one browser layout.
+struct StatMarkers {
+  std::string_view baseSuffix, baseEnd;  // strength ... charisma
+  std::string_view armourSuffix, armourEnd;
+  std::string_view damageSuffix, damageEnd;
+};
+
+// The markers of a layout; none uses those of FireFox.
+StatMarkers StatMarkersFor(std::optional<BrowserLayout> layout);
+
+// Strength, skill, agility, constitution, charisma, armour, damage minimum,
+// damage maximum, as a page gives them.
+using PageValues = std::array<int32_t, 8>;
+
+// The eight values after the labels; a label the page lacks gives 0.
+PageValues ExtractPageValues(std::string_view page, const TParseOption& labels,
+                             const StatMarkers& markers);
+
+// Whether the values may be imported: each at least 1, constitution at
+// least 0.
+bool PageValuesValid(const PageValues& values);
+
+// Whether the author's character name stands between "Статистика" and
+// "Уровень" on the page.
+bool PageNamesAuthor(std::string_view page);
+
+// The read-in behind btnRead: takes the clipboard's page text, sets
+// AuthorOpponentFlag from it, enables btnSimulate, and when the eight values
+// after the labels of ParseOption pass validation writes them into the own
+// fields (a page with OwnPageSentence after its first character; the flag is
+// then cleared) or the enemy fields (any other page; with instantSimulate a
+// batch is started). edEnemyLifePoints is never touched. The text counts up
+// to its first NUL byte, as the clipboard hands it over.
+void ImportFromClipboard(Controls& window, ClipboardSource& clipboard,
+                         std::optional<BrowserLayout> layout, bool instantSimulate);
+
+}  // namespace arbalon
