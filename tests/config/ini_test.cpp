@@ -1,0 +1,142 @@
+#include "config/ini.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/codepage.h"
+
+namespace arbalon {
+namespace {
+
+// A file as someone might leave it after editing it by hand.
+constexpr std::string_view kHandEdited =
+    "; settings of my copy\r\n"
+    "\r\n"
+    "  [ MAIN ]  \r\n"
+    "brouser =  Safari  \r\n"
+    "Language=\"Russian.lng\"\r\n"
+    "; InstantSimulate=0\r\n"
+    "this line has no equals sign\r\n"
+    "  instantsimulate\t=\t'0'\r\n"
+    "InstantSimulate=1\r\n"
+    "\r\n"
+    "[char]\r\n"
+    "Sila=  45\r\n"
+    "Umenie=\"38\r\n"
+    "Lovkost='41\"\r\n"
+    "Empty=\r\n"
+    "Quoted=\"  7 \"\r\n"
+    "[Main]\r\n"
+    "Brouser=IE\r\n"
+    "Extra=from the second Main\r\n";
+
+TEST(IniFile, ReadsAHandEditedFileAsThePrivateProfileFunctionsDo) {
+  const IniFile ini(kHandEdited);
+  struct Case {
+    std::string_view section, key;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"Main", "Brouser", "Safari"},        // letter case, blanks around the section and value
+      {"main", "BROUSER", "Safari"},        // any letter case asked for
+      {"Main", "Language", "Russian.lng"},  // matching double quotes dropped
+      {"Main", "InstantSimulate", "0"},     // first key wins; comment ignored; single quotes
+      {"Char", "Sila", "45"},
+      {"Char", "Umenie", "\"38"},  // an unmatched quote stays
+      {"Char", "Lovkost", "'41\""},
+      {"Char", "Empty", ""},            // present with nothing after "=": empty, not missing
+      {"Char", "Quoted", "  7 "},       // blanks inside quotes are kept
+      {"Main", "Extra", std::nullopt},  // only the first section of a name counts
+      {"Main", "this line has no equals sign", std::nullopt},
+      {"Main", "; InstantSimulate", std::nullopt},
+      {"Nowhere", "Sila", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ini.Value(c.section, c.key), c.expected) << c.section << "/" << c.key;
+  }
+  EXPECT_EQ(ini.Text("Char", "Missing", "fallback"), "fallback");
+  EXPECT_EQ(ini.Text("Char", "Empty", "fallback"), "");
+}
+
+TEST(IniFile, NamesMatchWhateverTheLetterCaseOfCyrillicLetters) {
+  const std::string upper = Utf8ToCp1251("[РАЗДЕЛ]\r\nКЛЮЧ=значение Ёж\r\n");
+  const IniFile ini(upper);
+  EXPECT_EQ(ini.Value(Utf8ToCp1251("раздел"), Utf8ToCp1251("ключ")), Utf8ToCp1251("значение Ёж"));
+  EXPECT_TRUE(IniNamesEqual(Utf8ToCp1251("ёЖ"), Utf8ToCp1251("Ёж")));
+  EXPECT_FALSE(IniNamesEqual("Sila", "Sil"));
+}
+
+TEST(IniFile, SettingAValueKeepsEveryOtherLineByteForByte) {
+  IniFile ini(kHandEdited);
+  ini.SetValue("MAIN", "InstantSimulate", "1");
+  std::string expected(kHandEdited);
+  expected.replace(expected.find("  instantsimulate\t=\t'0'\r\n"),
+                   std::string_view("  instantsimulate\t=\t'0'\r\n").size(),
+                   "InstantSimulate=1\r\n");
+  EXPECT_EQ(ini.Serialize(), expected);
+  EXPECT_EQ(IniFile(ini.Serialize()).Value("Main", "InstantSimulate"), "1");
+}
+
+TEST(IniFile, AddsAMissingKeyAtTheEndOfItsSectionBeforeTheBlankLines) {
+  IniFile ini("[Main]\r\nA=1\r\n; note\r\n\r\n[Char]\r\nB=2\r\n");
+  ini.SetValue("main", "C", "3");
+  EXPECT_EQ(ini.Serialize(), "[Main]\r\nA=1\r\n; note\r\nC=3\r\n\r\n[Char]\r\nB=2\r\n");
+}
+
+TEST(IniFile, AddsAMissingSectionAtTheEndOfTheFile) {
+  IniFile ini("[Main]\nA=1");  // bare line feeds, no final line break
+  ini.SetValue("Char", "B", "2");
+  EXPECT_EQ(ini.Serialize(), "[Main]\nA=1\r\n\r\n[Char]\r\nB=2\r\n");
+
+  IniFile empty;
+  empty.SetValue("Main", "Brouser", "FireFox");
+  empty.SetValue("Char", "Sila", "");
+  EXPECT_EQ(empty.Serialize(), "[Main]\r\nBrouser=FireFox\r\n\r\n[Char]\r\nSila=\r\n");
+}
+
+TEST(IniFile, ValuesComeBackExactlyAsSet) {
+  const std::string cp1251 = Utf8ToCp1251("Сила «45»");
+  const std::string values[] = {"",     "45",          "45abc", "  7 ", "\"quoted\"",
+                                "'a'",  "\"",          "a\"b",  "=x=",  "; not a comment",
+                                cp1251, "\xFF\x98\x01"};
+  for (const std::string& value : values) {
+    IniFile ini("[Char]\r\nSila=old\r\n");
+    ini.SetValue("Char", "Sila", value);
+    EXPECT_EQ(IniFile(ini.Serialize()).Value("Char", "Sila"), value) << value;
+  }
+}
+
+TEST(IniFile, ALineBreakInAValueCannotAddLines) {
+  IniFile ini;
+  ini.SetValue("Char", "Sila", "1\r\n[Main]\r\nBrouser=IE");
+  const IniFile reread(ini.Serialize());
+  EXPECT_EQ(reread.Value("Main", "Brouser"), std::nullopt);
+  EXPECT_EQ(reread.Value("Char", "Sila"), "1  [Main]  Brouser=IE");
+}
+
+TEST(IniFile, DuplicateKeysAndSectionsUpdateTheFirst) {
+  IniFile ini("[A]\r\nk=1\r\nK=2\r\n[a]\r\nk=3\r\n");
+  ini.SetValue("A", "k", "9");
+  EXPECT_EQ(ini.Serialize(), "[A]\r\nk=9\r\nK=2\r\n[a]\r\nk=3\r\n");
+}
+
+TEST(IniFile, ManySectionsAndGarbageReadWithoutTrouble) {
+  std::string big;
+  for (int i = 0; i < 100000; ++i)
+    big += "[S" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+  big += "[ParseOption]\r\nStrength=Last\r\n";
+  const IniFile ini(big);
+  EXPECT_EQ(ini.Value("S99999", "k"), "99999");
+  EXPECT_EQ(ini.Value("ParseOption", "Strength"), "Last");
+
+  constexpr char kGarbage[] = "[\0]=\r\r\n[[[]]]\n=\n]\n[x\n\0=\0\n";
+  const std::string garbage(kGarbage, sizeof kGarbage - 1);
+  const IniFile odd(garbage);
+  EXPECT_EQ(odd.Serialize(), garbage);  // nothing read or dropped changes the text
+  EXPECT_EQ(odd.Value("[[]]", ""), "");
+  EXPECT_EQ(odd.Value("x", std::string_view("\0", 1)), std::string("\0", 1));
+}
+
+}  // namespace
+}  // namespace arbalon

@@ -1,0 +1,320 @@
+#include "config/language.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "config/paths.h"
+#include "engine/codepage.h"
+#include "engine/headless_window.h"
+#include "temp_folder.h"
+
+namespace arbalon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// The 32 controls that a load retitles, with their English fallback texts.
+const std::map<ControlId, std::string>& Fallbacks() {
+  static const std::map<ControlId, std::string> texts = {
+      {ControlId::lblOurStrength, "Strength"},
+      {ControlId::lblOurSkill, "Skill"},
+      {ControlId::lblOurAgility, "Agility"},
+      {ControlId::lblOurConstitution, "Constitution"},
+      {ControlId::lblOurCharisma, "Charisma"},
+      {ControlId::lblOurArmour, "Armour"},
+      {ControlId::lblOurDamage, "Damage"},
+      {ControlId::lblEnemyStrength, "Strength"},
+      {ControlId::lblEnemySkill, "Skill"},
+      {ControlId::lblEnemyAgility, "Agility"},
+      {ControlId::lblEnemyConstitution, "Constitution"},
+      {ControlId::lblEnemyCharisma, "Charisma"},
+      {ControlId::lblEnemyArmour, "Armour"},
+      {ControlId::lblEnemyDamage, "Damage"},
+      {ControlId::lblEnemyLifePoints, "Life points"},
+      {ControlId::gbOur, "OurStat"},
+      {ControlId::gbEnemy, "EnemyStat"},
+      {ControlId::gbResults, "Results"},
+      {ControlId::lblSrDemage, "SrDemage"},
+      {ControlId::lblMaxDemage, "MaxDemage"},
+      {ControlId::lblMinDemage, "MinDemage"},
+      {ControlId::lblAbsorb, "Absorb"},
+      {ControlId::lblChance, "Chance"},
+      {ControlId::lblCalculated, "Calculated"},
+      {ControlId::lblSimulationCount, "Simulation count"},
+      {ControlId::lblNewVersion, "New versions here"},
+      {ControlId::gbWinChance, "Result"},
+      {ControlId::btnClear, "Clear"},
+      {ControlId::btnRead, "ReadIn"},
+      {ControlId::btnSimulate, "Simulate"},
+      {ControlId::btnHelp, "Help"},
+      {ControlId::btnOptions, "Options"},
+  };
+  return texts;
+}
+
+TParseOption EnglishLabels() {
+  return {"Strength", "Skill", "Agility", "Constitution", "Charisma", "Armour", "Damage"};
+}
+
+bool operator==(const TParseOption& a, const TParseOption& b) {
+  return a.strength == b.strength && a.skill == b.skill && a.agility == b.agility &&
+         a.constitution == b.constitution && a.charisma == b.charisma && a.armour == b.armour &&
+         a.damage == b.damage;
+}
+
+class LanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.path().empty());
+    SetExecutablePathForTesting(folder_ / "arbalon");
+    CurrentLanguageFile = "English.lng";
+    ParseOption = {};
+  }
+  void TearDown() override {
+    SetExecutablePathForTesting({});
+    CurrentLanguageFile = "English.lng";
+    ParseOption = {};
+  }
+
+  std::string MakeLangFolder(const std::string& name = "Lang") {
+    fs::create_directory(folder_.path() / name);
+    return folder_ / name;
+  }
+
+  void ExpectFallbacksEverywhere() {
+    for (const auto& [id, text] : Fallbacks()) EXPECT_EQ(window_.Text(id), text) << NameOf(id);
+    EXPECT_TRUE(ParseOption == EnglishLabels());
+  }
+
+  std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (int i = 0; i < window_.ItemCount(ControlId::cbLanguage); ++i) {
+      names.push_back(window_.ItemText(ControlId::cbLanguage, i));
+    }
+    return names;
+  }
+
+  TempFolder folder_;
+  HeadlessWindow window_;
+};
+
+TEST_F(LanguageTest, ListsTheLngEntriesOfTheLanguageFolder) {
+  const std::string lang = MakeLangFolder();
+  for (const char* name :
+       {"Russian.lng", "English.lng", "Upper.LNG", "notes.txt", "lng", "x.lng.bak"}) {
+    WriteBytes(lang + "/" + name, "");
+  }
+  fs::create_directory(lang + "/Folder.lng");
+  ListLanguageFiles(window_);
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"English.lng", "Folder.lng", "Russian.lng", "Upper.LNG"}));
+  EXPECT_EQ(window_.CurrentIndex(ControlId::cbLanguage), -1);
+}
+
+TEST_F(LanguageTest, NoFolderLeavesTheListEmpty) {
+  ListLanguageFiles(window_);  // the creation entry "English" goes too
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(LanguageTest, FindsTheFolderWhateverItsLetterCase) {
+  const std::string lang = MakeLangFolder("lang");
+  WriteBytes(lang + "/Mine.lng", "[Interface]\r\nbtnRead=Grab\r\n");
+  ListLanguageFiles(window_);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"Mine.lng"});
+  LoadLanguageFile(window_, "Mine.lng");
+  EXPECT_EQ(window_.Text(ControlId::btnRead), "Grab");
+}
+
+TEST_F(LanguageTest, AFileThatOnlySetsStrengthGivesEveryOtherControlItsFallback) {
+  WriteBytes(MakeLangFolder() + "/Strong.lng", "[Interface]\r\nStrength=Might\r\n");
+  LoadLanguageFile(window_, "Strong.lng");
+  for (const auto& [id, text] : Fallbacks()) {
+    const bool strength = id == ControlId::lblOurStrength || id == ControlId::lblEnemyStrength;
+    EXPECT_EQ(window_.Text(id), strength ? "Might" : text) << NameOf(id);
+  }
+  EXPECT_TRUE(ParseOption == EnglishLabels());
+}
+
+TEST_F(LanguageTest, AnEmptyValueGivesAnEmptyTextNotTheFallback) {
+  WriteBytes(MakeLangFolder() + "/Blank.lng",
+             "[Interface]\r\nDamage=\r\n[ParseOption]\r\nDamage=\r\n");
+  LoadLanguageFile(window_, "Blank.lng");
+  EXPECT_EQ(window_.Text(ControlId::lblOurDamage), "");
+  EXPECT_EQ(window_.Text(ControlId::lblEnemyDamage), "");
+  EXPECT_EQ(ParseOption.damage, "");
+  EXPECT_EQ(ParseOption.armour, "Armour");
+}
+
+TEST_F(LanguageTest, ASecondLoadLeavesNothingOfTheFirst) {
+  const std::string lang = MakeLangFolder();
+  fs::copy_file(fs::path(ARBALON_LANG_SOURCE) / "Russian.lng", lang + "/Russian.lng");
+  WriteBytes(lang + "/Other.lng", "[ParseOption]\r\nSkill=Finesse\r\n");
+  LoadLanguageFile(window_, "Russian.lng");
+  EXPECT_EQ(window_.Text(ControlId::gbOur), Utf8ToCp1251("Мои характеристики"));
+  LoadLanguageFile(window_, "Other.lng");
+  for (const auto& [id, text] : Fallbacks()) EXPECT_EQ(window_.Text(id), text) << NameOf(id);
+  TParseOption expected = EnglishLabels();
+  expected.skill = "Finesse";
+  EXPECT_TRUE(ParseOption == expected);
+}
+
+TEST_F(LanguageTest, PreselectsTheLastEntryEqualToTheCurrentFileExactly) {
+  struct Case {
+    std::vector<std::string> entries;
+    int before, after;
+  };
+  const Case cases[] = {
+      {{"Russian.lng", "English.lng"}, 0, 1},
+      {{"english.lng", "Russian.lng"}, 1, 1},  // other letter case: selection unchanged
+      {{"English.lng", "Russian.lng", "English.lng"}, 1, 2},
+      {{}, -1, -1},
+  };
+  for (const Case& c : cases) {
+    window_.ClearItems(ControlId::cbLanguage);
+    for (const std::string& e : c.entries) window_.AddItem(ControlId::cbLanguage, e);
+    window_.SetCurrentIndex(ControlId::cbLanguage, c.before);
+    LoadLanguageFile(window_, "English.lng");
+    EXPECT_EQ(window_.CurrentIndex(ControlId::cbLanguage), c.after);
+  }
+}
+
+TEST_F(LanguageTest, ChangeLanguageLoadsTheCurrentEntryAtOnce) {
+  const std::string lang = MakeLangFolder();
+  fs::copy_file(fs::path(ARBALON_LANG_SOURCE) / "English.lng", lang + "/English.lng");
+  fs::copy_file(fs::path(ARBALON_LANG_SOURCE) / "Russian.lng", lang + "/Russian.lng");
+  ListLanguageFiles(window_);
+  LoadLanguageFile(window_, CurrentLanguageFile);
+  ASSERT_EQ(window_.CurrentIndex(ControlId::cbLanguage), 0);
+  EXPECT_EQ(ParseOption.strength, "Strength");
+
+  window_.SetCurrentIndex(ControlId::cbLanguage, 1);
+  ChangeLanguage(window_);
+  EXPECT_EQ(CurrentLanguageFile, "Russian.lng");
+  EXPECT_EQ(window_.Text(ControlId::btnRead), Utf8ToCp1251("Вчитать"));
+  EXPECT_EQ(ParseOption.strength, Utf8ToCp1251("Сила"));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"English.lng", "Russian.lng"}));
+}
+
+TEST_F(LanguageTest, TypingIntoTheComboBoxLoadsTheEmptyName) {
+  const std::string lang = MakeLangFolder();
+  fs::copy_file(fs::path(ARBALON_LANG_SOURCE) / "Russian.lng", lang + "/Russian.lng");
+  LoadLanguageFile(window_, "Russian.lng");
+  window_.SetCurrentIndex(ControlId::cbLanguage, -1);  // text typed into the edit field
+  ChangeLanguage(window_);
+  EXPECT_EQ(CurrentLanguageFile, "");
+  ExpectFallbacksEverywhere();
+}
+
+TEST_F(LanguageTest, NamesOutsideThePlainFilesOfTheFolderReadAsMissing) {
+  const std::string lang = MakeLangFolder();
+  const std::string inside = "[Interface]\r\nbtnRead=Leaked\r\n";
+  WriteBytes(folder_ / "Outside.lng", inside);
+  fs::create_directory(lang + "/sub");
+  WriteBytes(lang + "/sub/Deep.lng", inside);
+  fs::create_directory(lang + "/Folder.lng");
+  fs::create_symlink(folder_ / "Outside.lng", lang + "/Link.lng");
+  WriteBytes(lang + "/Good.lng", inside);
+  const std::string names[] = {"../Outside.lng",
+                               "sub/Deep.lng",
+                               "sub\\Deep.lng",
+                               "..",
+                               "",
+                               "Folder.lng",
+                               "Link.lng",
+                               "Missing.lng",
+                               std::string("Good.lng\0x", 10),
+                               folder_ / "Outside.lng"};
+  for (const std::string& name : names) {
+    EXPECT_FALSE(IsLoadableLanguageFile(name)) << name;
+    window_.SetText(ControlId::btnRead, "before");
+    LoadLanguageFile(window_, name);
+    EXPECT_EQ(window_.Text(ControlId::btnRead), "ReadIn") << name;
+  }
+  EXPECT_TRUE(IsLoadableLanguageFile("Good.lng"));
+  LoadLanguageFile(window_, "Good.lng");
+  EXPECT_EQ(window_.Text(ControlId::btnRead), "Leaked");
+}
+
+TEST_F(LanguageTest, ExplicitPathLoadsOrReportsTheFile) {
+  window_.SetText(ControlId::btnRead, "before");
+  std::string error;
+  EXPECT_FALSE(LoadLanguageFileFromPath(window_, folder_ / "none.lng", &error));
+  EXPECT_NE(error.find(folder_ / "none.lng"), std::string::npos);
+  EXPECT_EQ(window_.Text(ControlId::btnRead), "before");
+  EXPECT_TRUE(ParseOption == TParseOption{});
+
+  EXPECT_TRUE(LoadLanguageFileFromPath(window_, std::string(ARBALON_LANG_SOURCE) + "/Russian.lng"));
+  EXPECT_EQ(window_.Text(ControlId::btnRead), Utf8ToCp1251("Вчитать"));
+}
+
+TEST_F(LanguageTest, AFileOfAHundredThousandSectionsLoads) {
+  std::string big;
+  for (int i = 0; i < 100000; ++i) big += "[Section" + std::to_string(i) + "]\r\nKey=value\r\n";
+  big += "[ParseOption]\r\nStrength=Found\r\n";
+  WriteBytes(MakeLangFolder() + "/Big.lng", big);
+  LoadLanguageFile(window_, "Big.lng");
+  EXPECT_EQ(ParseOption.strength, "Found");
+  EXPECT_EQ(window_.Text(ControlId::btnRead), "ReadIn");
+}
+
+// The shipped files: code page 1251, CR LF, every key present.
+TEST(ShippedLanguageFiles, SetEveryTextAndLabel) {
+  const std::map<ControlId, std::string> russian = {
+      {ControlId::lblOurStrength, "Сила"},
+      {ControlId::lblEnemyConstitution, "Выносливость"},
+      {ControlId::lblEnemyLifePoints, "ХП"},
+      {ControlId::gbOur, "Мои характеристики"},
+      {ControlId::gbEnemy, "Враг"},
+      {ControlId::gbResults, "Результаты"},
+      {ControlId::lblSrDemage, "Ср. Урон"},
+      {ControlId::lblMaxDemage, "Max Урон"},
+      {ControlId::lblMinDemage, "Min Урон"},
+      {ControlId::lblAbsorb, "Поглощение"},
+      {ControlId::lblChance, "Шанс на удар"},
+      {ControlId::lblCalculated, "Расчётный"},
+      {ControlId::lblSimulationCount, "Количество симуляций"},
+      {ControlId::lblNewVersion, "Новые версии тут"},
+      {ControlId::gbWinChance, "Вероятность победы"},
+      {ControlId::btnClear, "Очистить"},
+      {ControlId::btnRead, "Вчитать"},
+      {ControlId::btnSimulate, "Симулировать"},
+      {ControlId::btnHelp, "Помощь"},
+      {ControlId::btnOptions, "Настройки"},
+  };
+  for (const char* name : {"English.lng", "Russian.lng"}) {
+    const std::string path = std::string(ARBALON_LANG_SOURCE) + "/" + name;
+    const std::string bytes = ReadBytes(path);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\n') {
+        ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << name << " at " << i;
+      }
+    }
+    HeadlessWindow window;
+    for (const auto& [id, text] : Fallbacks()) window.SetText(id, "unset");
+    ASSERT_TRUE(LoadLanguageFileFromPath(window, path));
+    for (const auto& [id, text] : Fallbacks()) {
+      EXPECT_NE(window.Text(id), "unset") << name << " " << NameOf(id);
+      EXPECT_FALSE(window.Text(id).empty()) << name << " " << NameOf(id);
+    }
+    if (std::string_view(name) == "Russian.lng") {
+      for (const auto& [id, text] : russian) EXPECT_EQ(window.Text(id), Utf8ToCp1251(text));
+      const TParseOption labels{Utf8ToCp1251("Сила"),     Utf8ToCp1251("Умение"),
+                                Utf8ToCp1251("Ловкость"), Utf8ToCp1251("Выносливость"),
+                                Utf8ToCp1251("Харизма"),  Utf8ToCp1251("Доспехи"),
+                                Utf8ToCp1251("Урон")};
+      EXPECT_TRUE(ParseOption == labels);
+    } else {
+      EXPECT_EQ(window.Text(ControlId::btnRead), "Read in");
+      EXPECT_TRUE(ParseOption == EnglishLabels());
+    }
+  }
+  ParseOption = {};
+}
+
+}  // namespace
+}  // namespace arbalon

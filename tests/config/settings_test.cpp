@@ -1,0 +1,186 @@
+#include "config/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "config/paths.h"
+#include "temp_folder.h"
+
+namespace arbalon {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.path().empty());
+    SetExecutablePathForTesting(folder_ / "arbalon");
+  }
+  void TearDown() override { SetExecutablePathForTesting({}); }
+
+  std::string IniPath() const { return folder_ / "arbalon.ini"; }
+
+  TempFolder folder_;
+};
+
+constexpr std::string_view kFreshFile =
+    "[Main]\r\n"
+    "Brouser=FireFox\r\n"
+    "Language=English.lng\r\n"
+    "InstantSimulate=1\r\n"
+    "\r\n"
+    "[Char]\r\n"
+    "Sila=\r\n"
+    "Umenie=\r\n"
+    "Lovkost=\r\n"
+    "Vinoslivost=\r\n"
+    "Harizma=\r\n"
+    "Dospehi=\r\n"
+    "UronDown=\r\n"
+    "UronUp=\r\n";
+
+TEST(SettingsFilePath, IsTheExecutablePathWithIniAsItsExtension) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/opt/arbalon/arbalon", "/opt/arbalon/arbalon.ini"},
+      {"/opt/arbalon/Arbalon.exe", "/opt/arbalon/Arbalon.ini"},
+      {"/opt/v1.2/arbalon", "/opt/v1.2/arbalon.ini"},
+      {"/opt/arbalon/arbalon.tar.gz", "/opt/arbalon/arbalon.tar.ini"},
+  };
+  for (const auto& [exe, ini] : cases) {
+    SetExecutablePathForTesting(exe);
+    EXPECT_EQ(SettingsFilePath(), ini);
+  }
+  SetExecutablePathForTesting({});
+  EXPECT_FALSE(SettingsFilePath().empty());
+}
+
+TEST_F(SettingsFileTest, NoFileGivesTheDefaultsAndTheFirstWriteCreatesIt) {
+  const Settings read = ReadSettingsFile();
+  EXPECT_EQ(read.browserLayout, "FireFox");
+  EXPECT_TRUE(read.instantSimulate);
+  EXPECT_EQ(read.languageFile, "English.lng");
+  for (const std::string& stat : read.ownStats) EXPECT_EQ(stat, "");
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));  // reading writes nothing
+
+  EXPECT_EQ(WriteSettingsFile(read), std::nullopt);
+  EXPECT_EQ(ReadBytes(IniPath()), kFreshFile);
+}
+
+TEST_F(SettingsFileTest, ReadsTheMainKeysAsStored) {
+  struct Case {
+    std::string_view main;
+    std::string layout;
+    bool instant;
+  };
+  const Case cases[] = {
+      {"Brouser=IE\r\nInstantSimulate=0", "IE", false},
+      {"Brouser=ie\r\nInstantSimulate=", "", true},  // letter case matters for the name
+      {"Brouser=Safari\r\nInstantSimulate=word", "Safari", true},
+      {"Brouser=Opera\r\nInstantSimulate=2", "Opera", true},
+      {"Brouser=\r\nInstantSimulate=-1", "", true},
+      {"Brouser=Chrome\r\nInstantSimulate=0x", "", false},
+      {"InstantSimulate=+0", "FireFox", false},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(IniPath(), "[Main]\r\n" + std::string(c.main) + "\r\n");
+    const Settings s = ReadSettingsFile();
+    EXPECT_EQ(s.browserLayout, c.layout) << c.main;
+    EXPECT_EQ(s.instantSimulate, c.instant) << c.main;
+  }
+}
+
+TEST_F(SettingsFileTest, AValueOfTwoIsWrittenBackAsOne) {
+  WriteBytes(IniPath(), "[Main]\r\nInstantSimulate=2\r\n");
+  ASSERT_EQ(WriteSettingsFile(ReadSettingsFile()), std::nullopt);
+  EXPECT_NE(ReadBytes(IniPath()).find("InstantSimulate=1\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, RoundTripKeepsEveryTextExactly) {
+  Settings s;
+  s.browserLayout = "";
+  s.instantSimulate = false;
+  s.languageFile = "Russian.lng";
+  s.ownStats = {"45abc", "38", " 41", "\"50\"", "", "-3", "12", "19 "};
+  ASSERT_EQ(WriteSettingsFile(s), std::nullopt);
+  const Settings back = ReadSettingsFile();
+  EXPECT_EQ(back.browserLayout, "");  // none stays none
+  EXPECT_FALSE(back.instantSimulate);
+  EXPECT_EQ(back.languageFile, "Russian.lng");
+  EXPECT_EQ(back.ownStats, s.ownStats);
+}
+
+TEST_F(SettingsFileTest, ReadThenWriteKeepsEverythingElseInTheFile) {
+  const std::string before =
+      "; my settings\r\n"
+      "[other]\r\n"
+      "keep=me\r\n"
+      "\r\n"
+      "[ main ]\r\n"
+      "brouser = Opera \r\n"
+      "; a comment in Main\r\n"
+      "Window=100,200\r\n"
+      "\r\n"
+      "[CHAR]\r\n"
+      "SILA='45'\r\n"
+      "UronUp=19\r\n"
+      "Note=not ours\r\n";
+  WriteBytes(IniPath(), before);
+  Settings s = ReadSettingsFile();
+  EXPECT_EQ(s.browserLayout, "Opera");
+  EXPECT_EQ(s.ownStats[0], "45");
+  s.ownStats[1] = "38";
+  ASSERT_EQ(WriteSettingsFile(s), std::nullopt);
+  EXPECT_EQ(ReadBytes(IniPath()),
+            "; my settings\r\n"
+            "[other]\r\n"
+            "keep=me\r\n"
+            "\r\n"
+            "[ main ]\r\n"
+            "Brouser=Opera\r\n"
+            "; a comment in Main\r\n"
+            "Window=100,200\r\n"
+            "Language=English.lng\r\n"
+            "InstantSimulate=1\r\n"
+            "\r\n"
+            "[CHAR]\r\n"
+            "Sila=45\r\n"
+            "UronUp=19\r\n"
+            "Note=not ours\r\n"
+            "Umenie=38\r\n"
+            "Lovkost=\r\n"
+            "Vinoslivost=\r\n"
+            "Harizma=\r\n"
+            "Dospehi=\r\n"
+            "UronDown=\r\n");
+}
+
+TEST_F(SettingsFileTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
+  // A folder that does not exist.
+  SetExecutablePathForTesting(folder_ / "missing/arbalon");
+  EXPECT_EQ(WriteSettingsFile(Settings{}),
+            "Unable to write to " + (folder_ / "missing/arbalon.ini"));
+
+  // A settings path that is a folder cannot be read, so it is not replaced.
+  SetExecutablePathForTesting(folder_ / "taken");
+  std::filesystem::create_directory(folder_ / "taken.ini");
+  EXPECT_EQ(WriteSettingsFile(Settings{}), "Unable to write to " + (folder_ / "taken.ini"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken.ini"));
+
+  // A file whose temporary neighbour cannot be created: the old bytes stay.
+  const std::string longName(246, 'a');
+  SetExecutablePathForTesting(folder_ / longName);
+  const std::string path = folder_ / (longName + ".ini");
+  WriteBytes(path, "[Main]\r\nBrouser=IE\r\n");
+  EXPECT_EQ(WriteSettingsFile(Settings{}), "Unable to write to " + path);
+  EXPECT_EQ(ReadBytes(path), "[Main]\r\nBrouser=IE\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace arbalon
