@@ -4,7 +4,7 @@ namespace arbalon {
 
 HeadlessWindow::HeadlessWindow() {
   At(ControlId::edSimulationCount).text = "1000";
-  At(ControlId::edSimulationCount).number = 1000;
+  At(ControlId::edSimulationCount).value = Pack(1000, false);
   At(ControlId::MainForm).text = "Arbalon by tallowmere";
   items_.push_back("English");
   current_ = 0;
@@ -12,25 +12,28 @@ HeadlessWindow::HeadlessWindow() {
 
 std::string HeadlessWindow::Text(ControlId id) const {
   std::lock_guard lock(mutex_);
-  return At(id).text;
+  const Slot& s = At(id);
+  const uint64_t v = s.value.load(std::memory_order_acquire);
+  if (v & kTextFromNumber) return IntToText(static_cast<int32_t>(static_cast<uint32_t>(v)));
+  return s.text;
 }
 
+// Text and value change together under the lock; a SetNumber racing with it
+// replaces the value in one store, so whichever comes last decides both the
+// text and the number.
 void HeadlessWindow::SetText(ControlId id, std::string_view text) {
   std::lock_guard lock(mutex_);
   Slot& s = At(id);
   s.text.assign(text);
-  s.number.store(ParseLeadingInt(text), std::memory_order_relaxed);
+  s.value.store(Pack(ParseLeadingInt(text), false), std::memory_order_release);
 }
 
 int32_t HeadlessWindow::Number(ControlId id) const {
-  return At(id).number.load(std::memory_order_relaxed);
+  return static_cast<int32_t>(static_cast<uint32_t>(At(id).value.load(std::memory_order_relaxed)));
 }
 
 void HeadlessWindow::SetNumber(ControlId id, int32_t value) {
-  std::lock_guard lock(mutex_);
-  Slot& s = At(id);
-  s.text = IntToText(value);
-  s.number.store(value, std::memory_order_relaxed);
+  At(id).value.store(Pack(value, true), std::memory_order_release);
 }
 
 bool HeadlessWindow::Enabled(ControlId id) const {

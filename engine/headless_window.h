@@ -47,9 +47,18 @@ class HeadlessWindow : public Controls {
   std::vector<std::string> Messages() const;
 
  private:
+  // The number of a control and whether its text is that number's plain
+  // decimal form, in one word: SetNumber writes it without the lock or a
+  // text, and Number reads it, so the batch's many writes and reads stay
+  // cheap. Text() forms the text from the number when the flag is set.
+  static constexpr uint64_t kTextFromNumber = uint64_t{1} << 32;
+  static uint64_t Pack(int32_t number, bool textFromNumber) {
+    return static_cast<uint32_t>(number) | (textFromNumber ? kTextFromNumber : 0);
+  }
+
   struct Slot {
-    std::string text;
-    std::atomic<int32_t> number{0};  // ParseLeadingInt(text), readable without the lock
+    std::string text;                // guarded by mutex_; stale while the flag is set
+    std::atomic<uint64_t> value{0};  // Pack(ParseLeadingInt(text), false), or a SetNumber
     bool enabled = true;
     bool checked = false;
   };

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/controls.h"
+#include "engine/fighter.h"
+#include "engine/random_source.h"
+
+namespace arbalon {
+
+inline constexpr int32_t KnockoutMarker = 60000;
+
+struct FightResult {
+  int32_t ownTotal = 0;  // carries KnockoutMarker after a knockout
+  int32_t enemyTotal = 0;
+};
+
+inline int32_t StripKnockoutMarker(int32_t total) {
+  return total >= KnockoutMarker ? total - KnockoutMarker : total;
+}
+
+// Attacks made and hits, over a whole batch. 64-bit, so that a batch of
+// billions of attacks still counts them right.
+struct SimulationCounters {
+  int64_t ownAttempts = 0;
+  int64_t enemyAttempts = 0;
+  int64_t ownHits = 0;
+  int64_t enemyHits = 0;
+};
+
+// The smallest and largest fight total of each side within a batch (the own
+// one without KnockoutMarker); empty before the first fight.
+struct DamageExtremes {
+  std::optional<int32_t> ownMin;
+  std::optional<int32_t> ownMax;
+  std::optional<int32_t> enemyMin;
+  std::optional<int32_t> enemyMax;
+
+  friend bool operator==(const DamageExtremes&, const DamageExtremes&) = default;
+};
+
+enum class Side : uint8_t { Own, Enemy };
+enum class Stat : uint8_t {
+  strength,
+  skill,
+  agility,
+  constitution,
+  charisma,
+  armour,
+  damageMin,
+  damageMax,
+  lifePoints,
+};
+
+// Where a fight takes each number, at the moment it needs it.
+class FighterSource {
+ public:
+  virtual ~FighterSource() = default;
+  virtual int32_t Number(Side side, Stat stat) = 0;
+};
+
+// Numbers that do not change.
+class FixedFighters final : public FighterSource {
+ public:
+  FixedFighters(const FighterStats& own, const FighterStats& enemy) : own_(own), enemy_(enemy) {}
+  int32_t Number(Side side, Stat stat) override;
+
+ private:
+  FighterStats own_;
+  FighterStats enemy_;
+};
+
+// The input fields of the main window, read afresh at every call.
+class WindowFighters final : public FighterSource {
+ public:
+  explicit WindowFighters(const Controls& window) : window_(window) {}
+  int32_t Number(Side side, Stat stat) override;
+
+  // The edit box of a number (edEnemyLifePoints for both sides' lifePoints;
+  // only the enemy's are ever read).
+  static ControlId FieldOf(Side side, Stat stat);
+
+ private:
+  const Controls& window_;
+};
+
+// One fight: up to three rounds of 2 to 5 exchanges, ended early by a
+// knockout of the enemy. Adds to the counters and updates the extremes.
+FightResult SimulateFight(FighterSource& fighters, SimulationCounters& counters,
+                          DamageExtremes& extremes, RandomSource& random);
+
+}  // namespace arbalon

@@ -1,0 +1,36 @@
+#include "engine/simulation_worker.h"
+
+#include "engine/run_batch.h"
+
+namespace arbalon {
+
+SimulationWorker::SimulationWorker(Controls& window)
+    : thread_([this, &window](std::stop_token stop) {
+        RunBatch(window, stop);
+        {
+          std::lock_guard lock(mutex_);
+          ended_ = true;
+        }
+        ended_cv_.notify_all();
+      }) {}
+
+SimulationWorker::~SimulationWorker() {
+  StopAndJoin();
+}
+
+void SimulationWorker::StopAndJoin() {
+  thread_.request_stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void SimulationWorker::WaitEnded() {
+  std::unique_lock lock(mutex_);
+  ended_cv_.wait(lock, [this] { return ended_; });
+}
+
+bool SimulationWorker::Ended() const {
+  std::lock_guard lock(mutex_);
+  return ended_;
+}
+
+}  // namespace arbalon
