@@ -1,0 +1,120 @@
+#include "import/page_import.h"
+
+#include <cstring>
+
+#include "engine/author_flag.h"
+#include "engine/batch.h"
+#include "engine/codepage.h"
+#include "import/text_scan.h"
+
+namespace arbalon {
+namespace {
+
+// Fixed page texts, code page 1251.
+const std::string& StatisticsMarker() {
+  static const std::string text = Utf8ToCp1251("Статистика");
+  return text;
+}
+const std::string& LevelMarker() {
+  static const std::string text = Utf8ToCp1251("Уровень");
+  return text;
+}
+constexpr std::string_view kAuthorName = "tallowmere";
+
+constexpr StatMarkers kFireFox{"\r\n", "\r\n", " ", "\r\n", " ", "\r\n"};
+constexpr StatMarkers kSafari{"\n", "\n", "\n", "\n", "\n", "\n"};
+constexpr StatMarkers kIE{"\r\n ", " ", " ", " ", " ", "\r\n"};
+constexpr StatMarkers kOpera{"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"};
+
+int32_t ValueAfter(std::string_view page, const std::string& label, std::string_view suffix,
+                   std::string_view end) {
+  return ParseLeadingInt(TextBetween(page, label + std::string(suffix), end));
+}
+
+constexpr ControlId kOwnFields[8] = {ControlId::edOurStrength,  ControlId::edOurSkill,
+                                     ControlId::edOurAgility,   ControlId::edOurConstitution,
+                                     ControlId::edOurCharisma,  ControlId::edOurArmour,
+                                     ControlId::edOurDamageMin, ControlId::edOurDamageMax};
+constexpr ControlId kEnemyFields[8] = {ControlId::edEnemyStrength,  ControlId::edEnemySkill,
+                                       ControlId::edEnemyAgility,   ControlId::edEnemyConstitution,
+                                       ControlId::edEnemyCharisma,  ControlId::edEnemyArmour,
+                                       ControlId::edEnemyDamageMin, ControlId::edEnemyDamageMax};
+
+}  // namespace
+
+std::string_view OwnPageSentence() {
+  static const std::string text =
+      Utf8ToCp1251("использовать на своей странице, в подписи на форумах и т.д. Вы");
+  return text;
+}
+
+StatMarkers StatMarkersFor(std::optional<BrowserLayout> layout) {
+  if (!layout) return kFireFox;
+  switch (*layout) {
+    case BrowserLayout::FireFox:
+      return kFireFox;
+    case BrowserLayout::Safari:
+      return kSafari;
+    case BrowserLayout::IE:
+      return kIE;
+    case BrowserLayout::Opera:
+      return kOpera;
+  }
+  return kFireFox;
+}
+
+PageValues ExtractPageValues(std::string_view page, const TParseOption& labels,
+                             const StatMarkers& m) {
+  PageValues v{};
+  v[0] = ValueAfter(page, labels.strength, m.baseSuffix, m.baseEnd);
+  v[1] = ValueAfter(page, labels.skill, m.baseSuffix, m.baseEnd);
+  v[2] = ValueAfter(page, labels.agility, m.baseSuffix, m.baseEnd);
+  v[3] = ValueAfter(page, labels.constitution, m.baseSuffix, m.baseEnd);
+  v[4] = ValueAfter(page, labels.charisma, m.baseSuffix, m.baseEnd);
+  v[5] = ValueAfter(page, labels.armour, m.armourSuffix, m.armourEnd);
+  std::string damage = TextBetween(page, labels.damage + std::string(m.damageSuffix), m.damageEnd);
+  v[6] = ParseLeadingInt(CutToken(damage, " "));
+  CutToken(damage, " ");  // the dash between the two numbers
+  v[7] = ParseLeadingInt(damage);
+  return v;
+}
+
+bool PageValuesValid(const PageValues& v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] < (i == 3 ? 0 : 1)) return false;  // constitution may be 0
+  }
+  return true;
+}
+
+bool PageNamesAuthor(std::string_view page) {
+  const std::string span = TextBetween(page, StatisticsMarker(), LevelMarker());
+  return PosFrom(span, kAuthorName, 1) != 0;
+}
+
+void ImportFromClipboard(Controls& window, ClipboardSource& clipboard,
+                         std::optional<BrowserLayout> layout, bool instantSimulate) {
+  const std::string text = clipboard.GetClipboardText();
+  // The clipboard hands its text over up to the first NUL byte.
+  std::string_view page(text);
+  if (const void* nul = std::memchr(page.data(), '\0', page.size())) {
+    page = page.substr(0, static_cast<const char*>(nul) - page.data());
+  }
+
+  AuthorOpponentFlag = PageNamesAuthor(page);
+
+  const TParseOption labels = ParseOption;
+  PageValues values = ExtractPageValues(page, labels, StatMarkersFor(std::nullopt));
+  window.SetEnabled(ControlId::btnSimulate, true);
+  if (layout) values = ExtractPageValues(page, labels, StatMarkersFor(layout));
+  if (!PageValuesValid(values)) return;
+
+  if (PosFrom(page, OwnPageSentence(), 1) >= 2) {
+    AuthorOpponentFlag = false;
+    for (std::size_t i = 0; i < values.size(); ++i) window.SetNumber(kOwnFields[i], values[i]);
+    return;
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) window.SetNumber(kEnemyFields[i], values[i]);
+  if (instantSimulate) StartSimulation(window);
+}
+
+}  // namespace arbalon
