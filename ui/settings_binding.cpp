@@ -1,0 +1,78 @@
+#include "ui/settings_binding.h"
+
+#include <array>
+#include <stop_token>
+#include <string>
+#include <utility>
+
+#include "config/language.h"
+#include "config/settings.h"
+
+namespace arbalon {
+namespace {
+
+// The own stat fields in the order of Settings::ownStats.
+constexpr std::array<ControlId, 8> kOwnStatFields = {
+    ControlId::edOurStrength,     ControlId::edOurSkill,     ControlId::edOurAgility,
+    ControlId::edOurConstitution, ControlId::edOurCharisma,  ControlId::edOurArmour,
+    ControlId::edOurDamageMin,    ControlId::edOurDamageMax,
+};
+
+// Radio buttons in the order in which they are tested; a later one overrides.
+constexpr std::array<std::pair<ControlId, BrowserLayout>, 4> kBrowserButtons = {{
+    {ControlId::rbSafari, BrowserLayout::Safari},
+    {ControlId::rbIE, BrowserLayout::IE},
+    {ControlId::rbOpera, BrowserLayout::Opera},
+    {ControlId::rbFireFox, BrowserLayout::FireFox},
+}};
+
+}  // namespace
+
+std::optional<BrowserLayout> CurrentBrowserLayout(const Controls& options) {
+  std::optional<BrowserLayout> layout;
+  for (const auto& [button, value] : kBrowserButtons) {
+    if (options.Checked(button)) layout = value;
+  }
+  return layout;
+}
+
+bool InstantSimulateOn(const Controls& options) {
+  return options.Checked(ControlId::chkInstantSimulate);
+}
+
+void LoadSettings(Controls& options, Controls& main) {
+  const Settings settings = ReadSettingsFile();
+  options.SetChecked(ControlId::chkInstantSimulate, settings.instantSimulate);
+  for (const auto& entry : kBrowserButtons) options.SetChecked(entry.first, false);
+  const std::optional<BrowserLayout> stored = BrowserLayoutFromName(settings.browserLayout);
+  for (const auto& [button, value] : kBrowserButtons) {
+    if (stored == value) options.SetChecked(button, true);
+  }
+  CurrentLanguageFile = settings.languageFile;
+  for (std::size_t i = 0; i < kOwnStatFields.size(); ++i) {
+    main.SetText(kOwnStatFields[i], settings.ownStats[i]);
+  }
+}
+
+bool SaveSettings(Controls& options, const Controls& main) {
+  Settings settings;
+  settings.browserLayout = std::string(BrowserLayoutSetting(CurrentBrowserLayout(options)));
+  settings.languageFile = CurrentLanguageFile;
+  settings.instantSimulate = InstantSimulateOn(options);
+  for (std::size_t i = 0; i < kOwnStatFields.size(); ++i) {
+    settings.ownStats[i] = main.Text(kOwnStatFields[i]);
+  }
+  if (const std::optional<std::string> error = WriteSettingsFile(settings)) {
+    options.ShowMessage(*error, std::stop_token());
+    return false;
+  }
+  return true;
+}
+
+void LoadStartupFiles(Controls& options, Controls& main) {
+  LoadSettings(options, main);
+  const std::string fileName = CurrentLanguageFile;
+  LoadLanguageFile(main, fileName);
+}
+
+}  // namespace arbalon

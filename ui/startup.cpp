@@ -1,0 +1,104 @@
+#include "ui/startup.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/program_settings.h"
+
+#ifndef ARBALON_VERSION
+#define ARBALON_VERSION ""
+#endif
+
+namespace arbalon {
+namespace {
+
+// Watches one modal showing: the first close request ends it and is
+// swallowed, so that the window's own close handler does not see it.
+class ModalShowing final : public QObject {
+ public:
+  ModalShowing(QWidget* window, QEventLoop* loop) : window_(window), loop_(loop) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    if (event->type() == QEvent::Close) {
+      event->ignore();  // the window stays open until the posted request
+      if (result_ == 0) result_ = -1;
+      loop_->quit();
+      return true;
+    }
+    if (event->type() == QEvent::Hide) {
+      // Hidden without a close request: nothing would end the showing.
+      if (result_ == 0) result_ = -1;
+      loop_->quit();
+    }
+    return false;
+  }
+
+  int result() const { return result_; }
+
+ private:
+  QWidget* window_;
+  QEventLoop* loop_;
+  int result_ = 0;
+};
+
+}  // namespace
+
+void PostCloseRequest(QWidget* window) {
+  if (window == nullptr) return;
+  QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
+void ShowSecondaryWindow(QWidget* window) {
+  if (window == nullptr) return;
+  static const char* const kShowing = "arbalonModalShowing";
+  if (window->property(kShowing).toBool()) {
+    window->raise();
+    window->activateWindow();
+    return;
+  }
+  QPointer<QWidget> guard(window);
+  QPointer<QWidget> previous = QApplication::activeWindow();
+
+  QEventLoop loop;
+  ModalShowing showing(window, &loop);
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+  window->setProperty(kShowing, true);
+  window->installEventFilter(&showing);
+  // Qt blocks input to every other window while this one is visible.
+  window->setWindowModality(Qt::ApplicationModal);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (showing.result() == 0) loop.exec(QEventLoop::DialogExec);
+  if (guard.isNull()) return;
+  window->removeEventFilter(&showing);
+  window->setProperty(kShowing, false);
+  // The window stays modal until the posted request hides it: Qt keeps a
+  // visible window's modality, and changing it now would leave the other
+  // windows blocked after the hide.
+  if (previous && previous != window) previous->activateWindow();
+  PostCloseRequest(window);
+}
+
+std::string ReadFileVersion() {
+  // No version resource on this platform: the build embeds the project's
+  // version. Missing parts count as 0, so the text is always four numbers
+  // unless the build gave none at all.
+  std::string version = ARBALON_VERSION;
+  if (version.empty()) return version;
+  int parts = 1;
+  for (char c : version) parts += c == '.' ? 1 : 0;
+  for (; parts < 4; ++parts) version += ".0";
+  return version;
+}
+
+std::string MainCaption(const std::string& version) {
+  return "Arbalon v" + version + "  by tallowmere (" + std::string(AuthorSiteAddress) + ")";
+}
+
+}  // namespace arbalon
