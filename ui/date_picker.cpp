@@ -7,6 +7,20 @@
 #include <QWidget>
 
 namespace arbalon {
+namespace {
+
+// Tab leaves the picker as it leaves any other control; the arrow keys and
+// the mouse move between its fields.
+template <typename Edit>
+class PickerEdit : public Edit {
+ public:
+  using Edit::Edit;
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+}  // namespace
 
 QString TimePickerFormat() {
   const QString format = QLocale().timeFormat(QLocale::ShortFormat);
@@ -17,11 +31,11 @@ QString TimePickerFormat() {
 DatePicker CreateDatePicker(QWidget* parent, DatePickerOptions options) {
   QDateTimeEdit* edit;
   if (options & dpoTime) {
-    edit = new QTimeEdit(parent);
+    edit = new PickerEdit<QTimeEdit>(parent);
     edit->setDisplayFormat(TimePickerFormat());
     edit->setTimeRange(QTime(0, 0, 0), QTime(23, 59, 59));
   } else {
-    edit = new QDateEdit(parent);
+    edit = new PickerEdit<QDateEdit>(parent);
     edit->setDisplayFormat(
         QLocale().dateFormat((options & dpoLongDate) ? QLocale::LongFormat : QLocale::ShortFormat));
   }

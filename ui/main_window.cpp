@@ -8,17 +8,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMovie>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QValidator>
 
 #include "config/language.h"
-#if __has_include("engine/batch.h")
 #include "engine/batch.h"
-#define ARBALON_HAVE_BATCH 1
-#endif
 #include "import/page_import.h"
 #include "ui/clipboard_qt.h"
 #include "ui/countdown.h"
@@ -86,13 +82,17 @@ namespace {
 
 // Refuses typed input that adds a character other than a digit, as a
 // digits-only edit box does; deleting and typing digits are taken whatever the
-// rest of the text holds (the program may have put any text there).
+// rest of the text holds (the program may have put any text there). QLineEdit
+// validates after it has changed its text, so the text before the edit is
+// kept here.
 class DigitsOnlyValidator : public QValidator {
  public:
-  DigitsOnlyValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
+  explicit DigitsOnlyValidator(QLineEdit* edit) : QValidator(edit), before_(edit->text()) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
+  }
 
   State validate(QString& input, int&) const override {
-    return NonDigits(input) > NonDigits(edit_->text()) ? Invalid : Acceptable;
+    return NonDigits(input) > NonDigits(before_) ? Invalid : Acceptable;
   }
 
  private:
@@ -102,7 +102,7 @@ class DigitsOnlyValidator : public QValidator {
       if (c < QLatin1Char('0') || c > QLatin1Char('9')) ++n;
     return n;
   }
-  QLineEdit* edit_;
+  QString before_;
 };
 
 void SetTextColour(QWidget* w, const QColor& colour) {
@@ -171,9 +171,7 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() {
   // The batch writes into this window's controls: it must end first.
-#ifdef ARBALON_HAVE_BATCH
   StopSimulation();
-#endif
   delete form_;
 }
 
@@ -427,18 +425,6 @@ DatePicker& MainWindow::CreateCountdownPicker() {
   return *countdown_;
 }
 
-void MainWindow::LoadAvatar(const QString& fileName) {
-  auto* movie = new QMovie(fileName, QByteArray(), avatar_);
-  if (!movie->isValid()) {
-    delete movie;
-    return;
-  }
-  movie->jumpToFrame(0);
-  avatar_->setMovie(movie);
-  avatar_->resize(movie->currentImage().size());
-  if (movie->frameCount() != 1) movie->start();
-}
-
 void MainWindow::SetBrowserLayoutProvider(std::function<std::optional<BrowserLayout>()> provider) {
   layoutProvider_ = std::move(provider);
 }
@@ -467,9 +453,7 @@ void MainWindow::ReadIn() {
 }
 
 void MainWindow::Simulate() {
-#ifdef ARBALON_HAVE_BATCH
   StartSimulation(controls_);
-#endif
 }
 
 void MainWindow::OpenAuthorSite() {

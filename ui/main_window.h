@@ -99,9 +99,6 @@ class MainWindow : public QObject {
   DatePicker* Countdown() { return countdown_ ? &*countdown_ : nullptr; }
   // Creates dtCountdown at its place, last in the Tab order, at 00:00:00.
   DatePicker& CreateCountdownPicker();
-  // Loads an animated picture into gifAvatar, sized to the picture; a missing
-  // or unreadable file leaves the view empty.
-  void LoadAvatar(const QString& fileName);
 
   // What btnRead passes to the read-in: the browser layout and whether an
   // enemy page starts a batch. The options window plugs its choices in here.

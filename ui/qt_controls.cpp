@@ -170,6 +170,11 @@ void QtControls::Bind(ControlId id, QObject* object) {
     connect(e, &QLineEdit::textChanged, this, [this, id] { TakeText(id); });
   if (auto* c = qobject_cast<QComboBox*>(object)) {
     connect(c, &QComboBox::editTextChanged, this, [this, id] { TakeText(id); });
+    connect(c, &QComboBox::currentIndexChanged, this, [this](int index) {
+      if (applying_) return;
+      std::lock_guard lock(mutex_);
+      current_ = index;
+    });
     std::lock_guard lock(mutex_);
     items_.clear();
     for (int i = 0; i < c->count(); ++i) items_.push_back(FromQString(c->itemText(i)));
