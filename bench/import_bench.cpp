@@ -1,0 +1,91 @@
+// Read-ins of large clipboard texts and the reading of a large language file.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "config/ini.h"
+#include "config/language.h"
+#include "engine/codepage.h"
+#include "engine/headless_window.h"
+#include "import/page_import.h"
+
+namespace arbalon {
+namespace {
+
+TParseOption RussianLabels() {
+  return {Utf8ToCp1251("Сила"),         Utf8ToCp1251("Умение"),  Utf8ToCp1251("Ловкость"),
+          Utf8ToCp1251("Выносливость"), Utf8ToCp1251("Харизма"), Utf8ToCp1251("Доспехи"),
+          Utf8ToCp1251("Урон")};
+}
+
+// About `bytes` of Russian page text, with the statistics block at the very
+// end so that every search runs over the whole text.
+std::string LargePage(std::size_t bytes, bool withStats) {
+  const std::string filler = Utf8ToCp1251(
+      "Сила воли Умением Ловкостью: поединок на Арене, Доспехи героя, Урону 5\r\n"
+      "Статистика клана Ржавые Подковы: 318 побед, 97 поражений\r\n");
+  std::string page;
+  page.reserve(bytes + 512);
+  while (page.size() < bytes) page += filler;
+  if (withStats) {
+    page += Utf8ToCp1251(
+        "Сила\r\n52\r\nУмение\r\n47\r\nЛовкость\r\n33\r\nВыносливость\r\n61\r\n"
+        "Харизма\r\n9\r\nДоспехи 31\r\nУрон 15 - 24\r\n");
+  }
+  return page;
+}
+
+void BM_ReadInOf10MbPage(benchmark::State& state) {
+  ParseOption = RussianLabels();
+  FixedClipboard clipboard(LargePage(10u << 20, state.range(0) != 0));
+  HeadlessWindow window;
+  for (auto _ : state) {
+    ImportFromClipboard(window, clipboard, BrowserLayout::FireFox, false);
+    benchmark::DoNotOptimize(window.Number(ControlId::edEnemyStrength));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (10 << 20));
+  state.SetLabel(state.range(0) ? "stats at the end" : "no stats");
+  ParseOption = {};
+}
+BENCHMARK(BM_ReadInOf10MbPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Random bytes: every label's first byte occurs about every 256 bytes.
+void BM_ReadInOf50MbNoise(benchmark::State& state) {
+  ParseOption = RussianLabels();
+  std::mt19937 random(3);
+  std::string noise(50u << 20, '\0');
+  for (char& c : noise) c = static_cast<char>(1 + random() % 255);
+  FixedClipboard clipboard(std::move(noise));
+  HeadlessWindow window;
+  for (auto _ : state) ImportFromClipboard(window, clipboard, BrowserLayout::IE, false);
+  ParseOption = {};
+}
+BENCHMARK(BM_ReadInOf50MbNoise)->Unit(benchmark::kMillisecond);
+
+// A language file of 100,000 sections with the read sections at its end: the
+// keys a load asks for.
+void BM_ReadLargeLanguageFile(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) {
+    text += "[Section" + std::to_string(i) + "]\r\nStrength=Strength\r\nDamage=Damage\r\n";
+  }
+  text += "[Interface]\r\nbtnRead=Read in\r\n[ParseOption]\r\nStrength=Strength\r\n";
+  const char* keys[] = {"Strength", "Skill",   "Agility", "Constitution",
+                        "Charisma", "Armour",  "Damage",  "LifePoints",
+                        "OurStat",  "btnRead", "btnHelp", "NewVersionLink"};
+  for (auto _ : state) {
+    const IniFile ini(text);
+    for (const char* key : keys) {
+      benchmark::DoNotOptimize(ini.Value("Interface", key));
+      benchmark::DoNotOptimize(ini.Value("ParseOption", key));
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadLargeLanguageFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace arbalon
+
+BENCHMARK_MAIN();
