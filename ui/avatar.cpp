@@ -3,18 +3,22 @@
 #include "config/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
 #include <QPixmap>
+
+#include <memory>
 
 namespace arbalon {
 
 QString FindPictureFile(const QString& fileName) {
   const QFileInfo here(QDir::current(), fileName);
   if (here.isFile()) return here.filePath();
-  const QFileInfo beside(QDir(QString::fromStdString(ExecutableFolder())), fileName);
+  const QFileInfo beside(QDir(QFile::decodeName(ExecutableFolder().c_str())), fileName);
   if (beside.isFile()) return beside.filePath();
   return {};
 }
@@ -23,17 +27,31 @@ bool LoadAnimatedPicture(QLabel* view, const QString& fileName) {
   if (view == nullptr) return false;
   const QString path = FindPictureFile(fileName);
   if (path.isEmpty()) return false;
+  // A picture that cannot give its first frame is no picture.
+  if (QImageReader(path).read().isNull()) return false;
   auto* movie = new QMovie(path, QByteArray(), view);
-  if (!movie->isValid() || !movie->jumpToFrame(0)) {
+  if (!movie->isValid()) {
     delete movie;
     return false;
   }
-  // A picture without a loop count plays once; the views loop whatever it says.
-  QObject::connect(movie, &QMovie::finished, movie, &QMovie::start);
+  // A picture without a loop count plays once; the views loop whatever it
+  // says. A run that showed no frame change is not repeated, so a picture
+  // that breaks off at once does not keep the loop busy.
+  auto framesShown = std::make_shared<int>(0);
+  QObject::connect(movie, &QMovie::frameChanged, movie, [framesShown] { ++*framesShown; });
+  QObject::connect(
+      movie, &QMovie::finished, movie,
+      [movie, framesShown] {
+        if (*framesShown > 1) {
+          *framesShown = 0;
+          movie->start();
+        }
+      },
+      Qt::QueuedConnection);
   if (QMovie* old = view->movie(); old != nullptr && old->parent() == view) old->deleteLater();
   view->setMovie(movie);
-  view->resize(movie->currentImage().size());
   movie->start();
+  view->resize(movie->currentImage().size());
   return true;
 }
 
@@ -61,7 +79,7 @@ QPixmap DrawCrossbow(int size) {
 }  // namespace
 
 QIcon ProgramIcon() {
-  const QFileInfo beside(QDir(QString::fromStdString(ExecutableFolder())), ProgramIconFileName);
+  const QFileInfo beside(QDir(QFile::decodeName(ExecutableFolder().c_str())), ProgramIconFileName);
   if (beside.isFile()) {
     QIcon icon(beside.filePath());
     if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;

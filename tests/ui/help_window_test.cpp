@@ -1,0 +1,257 @@
+// The help window on real widgets: its form, the help text, the links and
+// how a showing ends.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/codepage.h"
+#include "tests/ui/options_test_support.h"
+#include "ui/help_window.h"
+#include "ui/program_settings.h"
+#include "ui/startup.h"
+
+namespace arbalon {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<std::string> SplitAtCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start != text.size()) lines.push_back("<unterminated>" + text.substr(start));
+  return lines;
+}
+
+QString Ascii(std::string_view text) {
+  return QString::fromLatin1(text.data(), text.size());
+}
+
+class HelpWindowTest : public ::testing::Test {
+ protected:
+  testing::TempProgramFolder folder;  // no AVATAR.gif anywhere unless a test puts one
+};
+
+TEST(HelpText, ElevenLinesEachEndedByCrLf) {
+  const std::string& text = HelpText();
+  EXPECT_EQ(text.size(), 470u) << "characters in code page 1251";
+  const std::vector<std::string> utf8 = [&] {
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitAtCrLf(text)) lines.push_back(Cp1251ToUtf8(line));
+    return lines;
+  }();
+  EXPECT_THAT(utf8,
+              ElementsAre("Чтобы автоматически заполнить характеристики, необходимо",
+                          "1. В игре открываешь", "        Для своих характеристик \"Обзор\"",
+                          "        Для характеристик врага - Через поиск или в колонке арены",
+                          "2. Жмёшь <CTRL>+<A> (Выделяет всё содержимое страницы)",
+                          "3. Жмёшь <CTRL>+<C> (Копирует в буфер всё что выделено)",
+                          "4. В программе Жмёшь \"Вчитать\"", "",
+                          "Если хотите убрать частое мигание просто нажмите на мигающую ссылку", "",
+                          "p.s. Выход из программы двойным правым кликом по иконке в трее"));
+  EXPECT_EQ(text.find('?'), std::string::npos) << "every character is in code page 1251";
+}
+
+TEST_F(HelpWindowTest, FormAsBuilt) {
+  HelpWindow window;
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Помощь"));
+  EXPECT_EQ(window.pos(), QPoint(192, 107));
+  EXPECT_EQ(window.size(), QSize(544, 491));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+
+  struct Row {
+    QWidget* widget;
+    QString text;
+    QRect geometry;
+  };
+  const Row rows[] = {
+      {window.lblIcq, "ICQ:", {120, 48, 57, 17}},
+      {window.lblIcqNumber, Ascii(AuthorContactNumber), {184, 48, 64, 22}},
+      {window.lblHelpTitle,
+       QString::fromUtf8("Симулятор боёв для онлайн игры Pugnarium"),
+       {128, 8, 393, 25}},
+      {window.lblHelpNewVersion, QString::fromUtf8("Новые версии тут"), {400, 48, 137, 17}},
+      {window.edHelpText, {}, {8, 120, 529, 345}},
+      {window.btnHelpClose, QString::fromUtf8("Закрыть"), {472, 472, 64, 22}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.widget->geometry(), row.geometry) << row.text.toStdString();
+    if (auto* label = qobject_cast<QLabel*>(row.widget)) {
+      EXPECT_EQ(label->text(), row.text);
+    }
+    if (auto* button = qobject_cast<QPushButton*>(row.widget)) {
+      EXPECT_EQ(button->text(), row.text);
+    }
+  }
+  EXPECT_EQ(window.lblForumLink->text(), QString::fromUtf8("Форум программы на сайте игры"));
+  EXPECT_EQ(window.lblForumLink->pos(), QPoint(291, 72));
+  EXPECT_EQ(window.lblForumLink->size(), window.lblForumLink->sizeHint()) << "sized to its text";
+
+  // Creation order.
+  QList<QWidget*> order;
+  for (QObject* child : window.children()) {
+    if (auto* widget = qobject_cast<QWidget*>(child)) order << widget;
+  }
+  EXPECT_EQ(order, (QList<QWidget*>{window.lblForumLink, window.lblIcq, window.lblIcqNumber,
+                                    window.lblHelpTitle, window.lblHelpNewVersion,
+                                    window.edHelpText, window.btnHelpClose, window.gifHelpAvatar}));
+
+  // Looks.
+  EXPECT_EQ(window.lblIcqNumber->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+  EXPECT_TRUE(window.lblHelpTitle->font().italic());
+  EXPECT_TRUE(window.lblHelpTitle->font().fixedPitch());
+  EXPECT_TRUE(window.lblHelpTitle->wordWrap());
+  EXPECT_EQ(window.lblHelpTitle->frameShape(), QFrame::Box);
+  EXPECT_EQ(window.lblHelpTitle->frameShadow(), QFrame::Plain);
+  EXPECT_LE(QFontMetrics(window.lblHelpTitle->font()).height(), 25);
+  EXPECT_GE(QFontMetrics(window.lblHelpTitle->font()).height(), 20);
+  for (QLabel* link : {window.lblForumLink, window.lblHelpNewVersion}) {
+    EXPECT_TRUE(link->font().bold());
+    EXPECT_FALSE(link->font().underline());
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+  }
+  EXPECT_EQ(window.edHelpText->palette().color(QPalette::Base),
+            QApplication::palette().color(QPalette::Base));
+  EXPECT_EQ(window.edHelpText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(window.edHelpText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(HelpWindowTest, TheTextCanBeSelectedAndCopiedButNotEdited) {
+  HelpWindow window;
+  QString expected = QString::fromStdString(Cp1251ToUtf8(HelpText()));
+  expected.replace("\r\n", "\n");
+  QPlainTextEdit* edit = window.edHelpText;
+  EXPECT_EQ(edit->toPlainText(), expected);
+  EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_TRUE(edit->isReadOnly());
+
+  window.show();
+  edit->setFocus();
+  for (int key : {Qt::Key_X, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_X ? "x" : "");
+    QApplication::sendEvent(edit->viewport(), &press);
+    QApplication::sendEvent(edit, &press);
+  }
+  QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+  QGuiApplication::clipboard()->setText("pasted");
+  QApplication::sendEvent(edit, &paste);
+  EXPECT_EQ(edit->toPlainText(), expected);
+
+  QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+  QApplication::sendEvent(edit, &selectAll);
+  QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+  QApplication::sendEvent(edit, &copy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+  window.hide();
+}
+
+TEST_F(HelpWindowTest, LinksTakeTheHoverAndNormalLooks) {
+  HelpWindow window;
+  for (QLabel* link : {window.lblForumLink, window.lblHelpNewVersion}) {
+    const QColor first = link->palette().color(QPalette::WindowText);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(link, &enter);
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_TRUE(link->font().bold());
+    EXPECT_TRUE(link->font().underline());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 0))
+        << "black after the first leave, whatever the first colour (" << first.name().toStdString()
+        << ")";
+    EXPECT_TRUE(link->font().bold());
+    EXPECT_FALSE(link->font().underline());
+  }
+}
+
+TEST_F(HelpWindowTest, AClickOnALinkOpensItsAddressAndLeavesTheWindowOpen) {
+  HelpWindow window;
+  QStringList opened;
+  window.openAddress = [&](const QString& address) { opened << address; };
+  bool stillVisible = false;
+  QTimer::singleShot(0, [&] {
+    for (QLabel* link : {window.lblForumLink, window.lblHelpNewVersion}) {
+      const QPointF at(3, 3);
+      QMouseEvent press(QEvent::MouseButtonPress, at, link->mapToGlobal(at), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, link->mapToGlobal(at), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(link, &press);
+      QApplication::sendEvent(link, &release);
+    }
+    QApplication::processEvents();
+    stillVisible = window.isVisible();
+    window.btnHelpClose->click();
+  });
+  ShowSecondaryWindow(&window);
+  QApplication::processEvents();
+  EXPECT_TRUE(stillVisible);
+  EXPECT_EQ(opened, (QStringList{Ascii(ForumThreadAddress), Ascii(AuthorSiteAddress)}));
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(HelpWindowTest, ShowingsKeepTheLinkLooksAndTheScrollPosition) {
+  HelpWindow window;
+  QTimer::singleShot(0, [&] {
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(window.lblForumLink, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(window.lblForumLink, &leave);
+    window.edHelpText->horizontalScrollBar()->setValue(
+        window.edHelpText->horizontalScrollBar()->maximum());
+    window.close();
+  });
+  ShowSecondaryWindow(&window);
+  QApplication::processEvents();
+  const int scrolled = window.edHelpText->horizontalScrollBar()->value();
+  QColor shownColour;
+  int shownScroll = -1;
+  QTimer::singleShot(0, [&] {
+    shownColour = window.lblForumLink->palette().color(QPalette::WindowText);
+    shownScroll = window.edHelpText->horizontalScrollBar()->value();
+    window.btnHelpClose->click();
+  });
+  ShowSecondaryWindow(&window);
+  QApplication::processEvents();
+  EXPECT_EQ(shownColour, QColor(0, 0, 0));
+  EXPECT_EQ(shownScroll, scrolled);
+}
+
+TEST_F(HelpWindowTest, WithoutThePictureTheAvatarStaysEmpty) {
+  HelpWindow window;
+  EXPECT_EQ(window.gifHelpAvatar->movie(), nullptr);
+  EXPECT_EQ(window.gifHelpAvatar->pos(), QPoint(8, 8));
+}
+
+TEST_F(HelpWindowTest, ThePictureInTheCurrentFolderPlaysAtItsOwnSize) {
+  std::filesystem::copy_file(
+      std::filesystem::path(ARBALON_TEST_DATA) / ".." / ".." / "assets" / "AVATAR.gif",
+      folder.path() / "AVATAR.gif");
+  HelpWindow window;
+  QMovie* movie = window.gifHelpAvatar->movie();
+  ASSERT_NE(movie, nullptr);
+  EXPECT_GT(movie->frameCount(), 1);
+  EXPECT_EQ(movie->state(), QMovie::Running);
+  EXPECT_EQ(window.gifHelpAvatar->geometry(), QRect(QPoint(8, 8), movie->currentImage().size()));
+}
+
+}  // namespace
+}  // namespace arbalon
