@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -62,7 +63,21 @@ std::string ToCp1251(std::string bytes, TextEncoding encoding) {
   return Utf8ToCp1251(text);
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
+bool ReplaceFileAtomically(const std::string& requested, std::string_view content) {
+  // A link is followed, so that the file it names is replaced and the link
+  // stays a link.
+  std::string path = requested;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(requested, ec))) {
+    const std::filesystem::path target = std::filesystem::weakly_canonical(requested, ec);
+    if (ec) return false;
+    path = target.string();
+  }
+  // A file made read-only stays as it is.
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists && ::access(path.c_str(), W_OK) != 0) return false;
+
   // The temporary file lies in the same folder so that the rename stays on one
   // file system and is atomic.
   static std::atomic<unsigned> counter{0};
@@ -71,9 +86,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = true;
-  // A replaced file keeps its permissions.
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+  if (exists) (void)::fchmod(fd, old.st_mode & 07777);  // a replaced file keeps its permissions
   std::size_t done = 0;
   while (ok && done < content.size()) {
     const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
@@ -87,8 +100,18 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable; the data is already on disk either way.
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 }  // namespace arbalon

@@ -23,8 +23,9 @@ std::string ToCp1251(std::string bytes, TextEncoding encoding);
 
 // Replaces the file at `path` with `content` atomically: the bytes go to a
 // temporary file in the same folder, which is flushed to disk and then renamed
-// over the old file. On failure the old file is as it was, the temporary file
-// is removed and the result is false.
+// over the old file. A link is followed and the file it names replaced; a
+// file that may not be written (read-only) is left alone. On failure the old
+// file is as it was, the temporary file is removed and the result is false.
 bool ReplaceFileAtomically(const std::string& path, std::string_view content);
 
 }  // namespace arbalon

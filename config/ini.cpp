@@ -1,5 +1,7 @@
 #include "config/ini.h"
 
+#include <algorithm>
+
 #include "config/file_io.h"
 
 namespace arbalon {
@@ -87,6 +89,17 @@ bool IniNamesEqual(std::string_view a, std::string_view b) {
       return false;
   }
   return true;
+}
+
+bool IniNameLess(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char fa = FoldCase(static_cast<unsigned char>(a[i]));
+    const unsigned char fb = FoldCase(static_cast<unsigned char>(b[i]));
+    if (fa != fb) return fa < fb;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
 }
 
 IniFile::Line IniFile::ParseLine(std::string bytes, std::string_view eol) {

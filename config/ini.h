@@ -62,6 +62,10 @@ class IniFile {
 // equal after folding the letter case of Latin and Cyrillic letters.
 bool IniNamesEqual(std::string_view a, std::string_view b);
 
+// Orders names the way a case-insensitive file system lists them: by their
+// folded letters, and names that differ only in letter case by their bytes.
+bool IniNameLess(std::string_view a, std::string_view b);
+
 // The file at `path` parsed, or an empty IniFile when it is missing or
 // unreadable (every key then takes its default).
 IniFile ReadIniFile(const std::string& path);

@@ -93,7 +93,7 @@ std::string LanguageFolder() {
     if (IniNamesEqual(name, "Lang") && IsFolder(it->path())) candidates.push_back(name);
   }
   if (candidates.empty()) return exact.string();
-  std::sort(candidates.begin(), candidates.end());
+  std::sort(candidates.begin(), candidates.end(), IniNameLess);
   return (base / candidates.front()).string();
 }
 
@@ -116,7 +116,8 @@ void ListLanguageFiles(Controls& window) {
     std::string name = it->path().filename().string();
     if (HasLngExtension(name)) names.push_back(std::move(name));
   }
-  std::sort(names.begin(), names.end());
+  // NTFS lists a folder in this order; other file systems in no useful one.
+  std::sort(names.begin(), names.end(), IniNameLess);
   for (const std::string& name : names) window.AddItem(ControlId::cbLanguage, name);
 }
 

@@ -39,8 +39,9 @@ std::string LanguageFolder();
 bool IsLoadableLanguageFile(std::string_view fileName);
 
 // Fills cbLanguage with the names of the "*.lng" entries of the language
-// folder (the extension in any letter case), sorted by name; empty when the
-// folder is missing or holds none.
+// folder (the extension in any letter case, folders included), in the order
+// of a case-insensitive file system (by name, letter case folded); empty when
+// the folder is missing or holds none.
 void ListLanguageFiles(Controls& window);
 
 // Loads the language file of that name from the language folder: sets the 32

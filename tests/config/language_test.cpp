@@ -106,13 +106,13 @@ class LanguageTest : public ::testing::Test {
 TEST_F(LanguageTest, ListsTheLngEntriesOfTheLanguageFolder) {
   const std::string lang = MakeLangFolder();
   for (const char* name :
-       {"Russian.lng", "English.lng", "Upper.LNG", "notes.txt", "lng", "x.lng.bak"}) {
+       {"Russian.lng", "English.lng", "Upper.LNG", "apple.lng", "notes.txt", "lng", "x.lng.bak"}) {
     WriteBytes(lang + "/" + name, "");
   }
   fs::create_directory(lang + "/Folder.lng");
   ListLanguageFiles(window_);
-  EXPECT_EQ(Entries(),
-            (std::vector<std::string>{"English.lng", "Folder.lng", "Russian.lng", "Upper.LNG"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"apple.lng", "English.lng", "Folder.lng",
+                                                 "Russian.lng", "Upper.LNG"}));
   EXPECT_EQ(window_.CurrentIndex(ControlId::cbLanguage), -1);
 }
 

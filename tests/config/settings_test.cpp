@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "config/paths.h"
@@ -180,6 +182,26 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
   }
+}
+
+TEST_F(SettingsFileTest, ALinkedSettingsFileStaysALink) {
+  const std::string target = folder_ / "elsewhere.ini";
+  WriteBytes(target, "[Main]\r\nBrouser=IE\r\n");
+  std::filesystem::create_symlink(target, IniPath());
+  Settings s = ReadSettingsFile();
+  EXPECT_EQ(s.browserLayout, "IE");
+  s.languageFile = "Russian.lng";
+  ASSERT_EQ(WriteSettingsFile(s), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_symlink(IniPath()));
+  EXPECT_EQ(ReadSettingsFile().languageFile, "Russian.lng");
+}
+
+TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  WriteBytes(IniPath(), "[Main]\r\nBrouser=IE\r\n");
+  std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_read);
+  EXPECT_EQ(WriteSettingsFile(Settings{}), "Unable to write to " + IniPath());
+  EXPECT_EQ(ReadBytes(IniPath()), "[Main]\r\nBrouser=IE\r\n");
 }
 
 }  // namespace
