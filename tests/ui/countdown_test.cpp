@@ -1,0 +1,127 @@
+// The countdown, driven tick by tick.
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "ui/countdown.h"
+#include "window_fixture.h"
+
+namespace arbalon::testing {
+namespace {
+
+using enum ControlId;
+
+class CountdownTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    picker_ = &W().CreateCountdownPicker();
+  }
+  bool Running() { return W().CountdownTimer()->isActive(); }
+  bool PickerEnabled() { return picker_->Control()->isEnabled(); }
+  void Start() { QTest::mouseClick(W().Button(btnCountdownStart), Qt::LeftButton); }
+  void Pause() { QTest::mouseClick(W().Button(btnCountdownPause), Qt::LeftButton); }
+
+  DatePicker* picker_ = nullptr;
+};
+
+TEST_F(CountdownTest, StartsIdleAtZero) {
+  EXPECT_FALSE(Running());
+  EXPECT_TRUE(PickerEnabled());
+  EXPECT_EQ(picker_->Time(), QTime(0, 0, 0));
+}
+
+TEST_F(CountdownTest, StartWithZeroStaysRunningSilentlyUntilPaused) {
+  Start();
+  EXPECT_TRUE(Running());
+  EXPECT_FALSE(PickerEnabled());
+  CountdownTick(W());
+  CountdownTick(W());
+  EXPECT_TRUE(Running());
+  EXPECT_FALSE(PickerEnabled());
+  EXPECT_TRUE(messages_.empty());
+  Pause();
+  EXPECT_FALSE(Running());
+  EXPECT_TRUE(PickerEnabled());
+}
+
+TEST_F(CountdownTest, LastSecondEndsWithTheMessage) {
+  picker_->SetTime(QTime(0, 0, 1));
+  Start();
+  CountdownTick(W());
+  EXPECT_EQ(picker_->Time(), QTime(0, 0, 0));
+  EXPECT_FALSE(Running());
+  EXPECT_TRUE(PickerEnabled());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "COFE");
+}
+
+TEST_F(CountdownTest, TicksCountDownAcrossMinutesAndHours) {
+  picker_->SetTime(QTime(1, 0, 0));
+  Start();
+  CountdownTick(W());
+  EXPECT_EQ(picker_->Time(), QTime(0, 59, 59));
+  CountdownTick(W());
+  EXPECT_EQ(picker_->Time(), QTime(0, 59, 58));
+  EXPECT_TRUE(Running());
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(CountdownTest, SecondStartNeitherRestartsNorSpeedsUp) {
+  picker_->SetTime(QTime(0, 5, 0));
+  Start();
+  QTest::qWait(50);
+  const int remaining = W().CountdownTimer()->remainingTime();
+  Start();
+  EXPECT_TRUE(Running());
+  EXPECT_LE(W().CountdownTimer()->remainingTime(), remaining);
+}
+
+TEST_F(CountdownTest, PauseKeepsTheRemainingTimeAndRestartWaitsAFullInterval) {
+  picker_->SetTime(QTime(0, 5, 1));
+  Start();
+  CountdownTick(W());
+  Pause();
+  EXPECT_EQ(picker_->Time(), QTime(0, 5, 0));
+  Pause();  // idle: nothing changes
+  EXPECT_FALSE(Running());
+  EXPECT_TRUE(PickerEnabled());
+  Start();
+  EXPECT_GT(W().CountdownTimer()->remainingTime(), 900);
+  EXPECT_EQ(picker_->Time(), QTime(0, 5, 0));
+}
+
+TEST_F(CountdownTest, TheUserCannotChangeTheTimeWhileRunning) {
+  picker_->SetTime(QTime(0, 0, 30));
+  Start();
+  QTest::keyClick(picker_->Control(), Qt::Key_Up);
+  EXPECT_EQ(picker_->Time(), QTime(0, 0, 30));
+}
+
+TEST_F(CountdownTest, RunsOnItsTimer) {
+  W().CountdownTimer()->setInterval(5);  // for the test: five milliseconds a "second"
+  picker_->SetTime(QTime(0, 0, 3));
+  Start();
+  ASSERT_TRUE(SpinUntil([&] { return !messages_.empty(); }));
+  EXPECT_EQ(picker_->Time(), QTime(0, 0, 0));
+  EXPECT_FALSE(Running());
+  EXPECT_TRUE(PickerEnabled());
+  EXPECT_EQ(messages_.size(), 1u);
+}
+
+TEST_F(CountdownTest, TheRealMessageBoxIsCaptionedAndDoesNotBlock) {
+  W().SetMessagePresenter(nullptr);
+  picker_->SetTime(QTime(0, 0, 1));
+  Start();
+  CountdownTick(W());  // returns although the box is open
+  auto boxes = OpenMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->windowTitle(), "Arbalon");
+  EXPECT_EQ(boxes[0]->text(), "COFE");
+  EXPECT_FALSE(Running());
+  CloseMessageBoxes();
+}
+
+}  // namespace
+}  // namespace arbalon::testing
