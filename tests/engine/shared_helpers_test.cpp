@@ -15,24 +15,12 @@ TEST(ParseLeadingInt, ReadsSignAndDigitsAndNothingElse) {
     const char* text;
     int32_t value;
   } cases[] = {
-      {"", 0},
-      {"0", 0},
-      {"42", 42},
-      {"-42", -42},
-      {"+7", 7},
-      {"12abc", 12},
-      {" 5", 0},
-      {"-", 0},
-      {"+", 0},
-      {"--5", 0},
-      {"5 6", 5},
-      {"007", 7},
-      {"2147483647", 2147483647},
-      {"2147483648", INT32_MIN},
-      {"4294967296", 0},
-      {"4294967297", 1},
-      {"-2147483648", INT32_MIN},
-      {"99999999999999999999", 1661992959},
+      {"", 0},          {"0", 0},         {"42", 42},       {"-42", -42},
+      {"+7", 7},        {"12abc", 12},    {" 5", 0},        {"-", 0},
+      {"+", 0},         {"--5", 0},       {"5 6", 5},       {"007", 7},
+      {"2147483647", 2147483647},         {"2147483648", INT32_MIN},
+      {"4294967296", 0},                  {"4294967297", 1},
+      {"-2147483648", INT32_MIN},         {"99999999999999999999", 1661992959},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseLeadingInt(c.text), c.value) << '"' << c.text << '"';
 }
@@ -55,9 +43,9 @@ TEST(CodePage, RoundTripsEveryAssignedByte) {
 }
 
 TEST(CodePage, UnmappableAndMalformedBecomeQuestionMarks) {
-  EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xADz"), "a?z");  // a CJK character
-  EXPECT_EQ(Utf8ToCp1251("\xF0\x9F\x98\x80"), "?");  // an emoji
-  EXPECT_EQ(Utf8ToCp1251("\xFF\xD0"), "??");         // stray bytes, cut sequence
+  EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xADz"), "a?z");      // a CJK character
+  EXPECT_EQ(Utf8ToCp1251("\xF0\x9F\x98\x80"), "?");      // an emoji
+  EXPECT_EQ(Utf8ToCp1251("\xFF\xD0"), "??");             // stray bytes, cut sequence
   EXPECT_EQ(Utf8ToCp1251("x\xD0"), "x?");
   EXPECT_EQ(Cp1251ToUtf8("\x98"), "?");
 }
