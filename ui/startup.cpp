@@ -4,10 +4,20 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
+#include "config/language.h"
+#include "engine/author_flag.h"
+#include "engine/batch.h"
+#include "ui/avatar.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+#include "ui/options_window.h"
 #include "ui/program_settings.h"
+#include "ui/tray.h"
 
 #ifndef ARBALON_VERSION
 #define ARBALON_VERSION ""
@@ -99,6 +109,71 @@ std::string ReadFileVersion() {
 
 std::string MainCaption(const std::string& version) {
   return "Arbalon v" + version + "  by tallowmere (" + std::string(AuthorSiteAddress) + ")";
+}
+
+Program::Program() = default;
+
+Program::~Program() {
+  // The batch writes into the main window: it ends before the windows go.
+  StopSimulation();
+  tray.reset();
+  optionsWindow.reset();
+  helpWindow.reset();
+  mainWindow.reset();
+}
+
+void CompleteMainWindow(MainWindow& window) {
+  window.Controls().SetText(ControlId::MainForm, MainCaption(ReadFileVersion()));
+  AuthorOpponentFlag = false;
+  if (QLabel* link = window.AuthorLink()) {
+    QFont font = link->font();
+    font.setBold(true);
+    link->setFont(font);
+  }
+  LoadAnimatedPicture(window.Avatar());
+  window.CreateCountdownPicker();
+  ListLanguageFiles(window.Controls());
+}
+
+std::unique_ptr<Program> StartUp() {
+  auto program = std::make_unique<Program>();
+  Program* p = program.get();
+  QApplication::setWindowIcon(ProgramIcon());
+
+  program->mainWindow = BuildMainWindow();
+  MainWindow& main = *program->mainWindow;
+  program->tray = std::make_unique<TrayIcon>(main.Form());
+  TrayIcon& tray = *program->tray;
+  tray.saveSettings = [p] {
+    if (p->optionsWindow) p->optionsWindow->SaveSettings();
+  };
+  main.Form()->closeHandler = [&tray](bool& accept) { tray.MainWindowClose(accept); };
+  main.Form()->minimiseHandler = [&tray] { return tray.MainWindowMinimise(); };
+  QObject::connect(main.Button(ControlId::btnHelp), &QPushButton::clicked, main.Form(), [p] {
+    if (p->helpWindow) ShowSecondaryWindow(p->helpWindow.get());
+  });
+  QObject::connect(main.Button(ControlId::btnOptions), &QPushButton::clicked, main.Form(), [p] {
+    if (p->optionsWindow) ShowSecondaryWindow(p->optionsWindow.get());
+  });
+  // The read-in takes the options window's choices of the moment.
+  main.SetBrowserLayoutProvider([p]() -> std::optional<BrowserLayout> {
+    return p->optionsWindow ? p->optionsWindow->CurrentBrowserLayout() : std::nullopt;
+  });
+  main.SetInstantSimulateProvider(
+      [p] { return p->optionsWindow ? p->optionsWindow->InstantSimulateOn() : false; });
+  CompleteMainWindow(main);
+
+  program->helpWindow = std::make_unique<HelpWindow>();
+  program->optionsWindow = std::make_unique<OptionsWindow>(main.Controls());
+  return program;
+}
+
+int RunProgram(Program& program) {
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (program.mainWindow) program.mainWindow->Form()->show();
+  QApplication::exec();
+  StopSimulation();
+  return 0;
 }
 
 }  // namespace arbalon
