@@ -1,11 +1,16 @@
 // Read-ins of large clipboard texts and the reading of a large language file.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
 #include "config/ini.h"
 #include "config/language.h"
+#include "config/paths.h"
 #include "engine/codepage.h"
 #include "engine/headless_window.h"
 #include "import/page_import.h"
@@ -84,6 +89,29 @@ void BM_ReadLargeLanguageFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadLargeLanguageFile)->Unit(benchmark::kMillisecond);
+
+// The same file loaded from the language folder into a window, as a pick in
+// the language box does.
+void BM_LoadLargeLanguageFile(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "arbalon-bench-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  std::filesystem::create_directory(folder + "/Lang");
+  {
+    std::ofstream out(folder + "/Lang/Big.lng", std::ios::binary);
+    for (int i = 0; i < 100000; ++i) out << "[Section" << i << "]\r\nStrength=Strength\r\n";
+    out << "[Interface]\r\nbtnRead=Read in\r\n[ParseOption]\r\nStrength=Strength\r\n";
+  }
+  SetExecutablePathForTesting(folder + "/arbalon");
+  HeadlessWindow window;
+  for (auto _ : state) LoadLanguageFile(window, "Big.lng");
+  SetExecutablePathForTesting({});
+  ParseOption = {};
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadLargeLanguageFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace arbalon
