@@ -34,41 +34,31 @@ void Widen(std::optional<int32_t>& min, std::optional<int32_t>& max, int32_t val
 
 }  // namespace
 
-int32_t FixedFighters::Number(Side side, Stat stat) {
-  return FieldOfStats(side == Side::Own ? own_ : enemy_, stat);
+FixedFighters::FixedFighters(const FighterStats& own, const FighterStats& enemy) {
+  for (std::size_t s = 0; s < kStatCount; ++s) {
+    numbers_[0][s] = FieldOfStats(own, static_cast<Stat>(s));
+    numbers_[1][s] = FieldOfStats(enemy, static_cast<Stat>(s));
+  }
 }
 
 ControlId WindowFighters::FieldOf(Side side, Stat stat) {
-  const bool own = side == Side::Own;
-  switch (stat) {
-    case Stat::strength:
-      return own ? ControlId::edOurStrength : ControlId::edEnemyStrength;
-    case Stat::skill:
-      return own ? ControlId::edOurSkill : ControlId::edEnemySkill;
-    case Stat::agility:
-      return own ? ControlId::edOurAgility : ControlId::edEnemyAgility;
-    case Stat::constitution:
-      return own ? ControlId::edOurConstitution : ControlId::edEnemyConstitution;
-    case Stat::charisma:
-      return own ? ControlId::edOurCharisma : ControlId::edEnemyCharisma;
-    case Stat::armour:
-      return own ? ControlId::edOurArmour : ControlId::edEnemyArmour;
-    case Stat::damageMin:
-      return own ? ControlId::edOurDamageMin : ControlId::edEnemyDamageMin;
-    case Stat::damageMax:
-      return own ? ControlId::edOurDamageMax : ControlId::edEnemyDamageMax;
-    case Stat::lifePoints:
-      return ControlId::edEnemyLifePoints;
-  }
-  return ControlId::edEnemyLifePoints;
+  static constexpr ControlId kFields[2][kStatCount] = {
+      {ControlId::edOurStrength, ControlId::edOurSkill, ControlId::edOurAgility,
+       ControlId::edOurConstitution, ControlId::edOurCharisma, ControlId::edOurArmour,
+       ControlId::edOurDamageMin, ControlId::edOurDamageMax, ControlId::edEnemyLifePoints},
+      {ControlId::edEnemyStrength, ControlId::edEnemySkill, ControlId::edEnemyAgility,
+       ControlId::edEnemyConstitution, ControlId::edEnemyCharisma, ControlId::edEnemyArmour,
+       ControlId::edEnemyDamageMin, ControlId::edEnemyDamageMax, ControlId::edEnemyLifePoints},
+  };
+  return kFields[static_cast<std::size_t>(side)][static_cast<std::size_t>(stat)];
 }
 
-int32_t WindowFighters::Number(Side side, Stat stat) {
-  return window_.Number(FieldOf(side, stat));
-}
+namespace {
 
-FightResult SimulateFight(FighterSource& fighters, SimulationCounters& counters,
-                          DamageExtremes& extremes, RandomSource& random) {
+// One body for every source; the final source classes get their reads inlined.
+template <class Source>
+FightResult Fight(Source& fighters, SimulationCounters& counters, DamageExtremes& extremes,
+                  RandomSource& random) {
   int32_t ownTotal = 0;
   int32_t enemyTotal = 0;
   random.Reseed();
@@ -122,6 +112,23 @@ FightResult SimulateFight(FighterSource& fighters, SimulationCounters& counters,
   Widen(extremes.ownMin, extremes.ownMax, StripKnockoutMarker(ownTotal));
   Widen(extremes.enemyMin, extremes.enemyMax, enemyTotal);
   return {ownTotal, enemyTotal};
+}
+
+}  // namespace
+
+FightResult SimulateFight(FighterSource& fighters, SimulationCounters& counters,
+                          DamageExtremes& extremes, RandomSource& random) {
+  return Fight(fighters, counters, extremes, random);
+}
+
+FightResult SimulateFight(FixedFighters& fighters, SimulationCounters& counters,
+                          DamageExtremes& extremes, RandomSource& random) {
+  return Fight(fighters, counters, extremes, random);
+}
+
+FightResult SimulateFight(WindowFighters& fighters, SimulationCounters& counters,
+                          DamageExtremes& extremes, RandomSource& random) {
+  return Fight(fighters, counters, extremes, random);
 }
 
 }  // namespace arbalon

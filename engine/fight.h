@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -52,6 +54,7 @@ enum class Stat : uint8_t {
   damageMax,
   lifePoints,
 };
+inline constexpr std::size_t kStatCount = 9;
 
 // Where a fight takes each number, at the moment it needs it.
 class FighterSource {
@@ -63,19 +66,20 @@ class FighterSource {
 // Numbers that do not change.
 class FixedFighters final : public FighterSource {
  public:
-  FixedFighters(const FighterStats& own, const FighterStats& enemy) : own_(own), enemy_(enemy) {}
-  int32_t Number(Side side, Stat stat) override;
+  FixedFighters(const FighterStats& own, const FighterStats& enemy);
+  int32_t Number(Side side, Stat stat) override {
+    return numbers_[static_cast<std::size_t>(side)][static_cast<std::size_t>(stat)];
+  }
 
  private:
-  FighterStats own_;
-  FighterStats enemy_;
+  std::array<std::array<int32_t, kStatCount>, 2> numbers_;
 };
 
 // The input fields of the main window, read afresh at every call.
 class WindowFighters final : public FighterSource {
  public:
   explicit WindowFighters(const Controls& window) : window_(window) {}
-  int32_t Number(Side side, Stat stat) override;
+  int32_t Number(Side side, Stat stat) override { return window_.Number(FieldOf(side, stat)); }
 
   // The edit box of a number (edEnemyLifePoints for both sides' lifePoints;
   // only the enemy's are ever read).
@@ -88,6 +92,11 @@ class WindowFighters final : public FighterSource {
 // One fight: up to three rounds of 2 to 5 exchanges, ended early by a
 // knockout of the enemy. Adds to the counters and updates the extremes.
 FightResult SimulateFight(FighterSource& fighters, SimulationCounters& counters,
+                          DamageExtremes& extremes, RandomSource& random);
+// The same for the two sources of the program, without a virtual call per read.
+FightResult SimulateFight(FixedFighters& fighters, SimulationCounters& counters,
+                          DamageExtremes& extremes, RandomSource& random);
+FightResult SimulateFight(WindowFighters& fighters, SimulationCounters& counters,
                           DamageExtremes& extremes, RandomSource& random);
 
 }  // namespace arbalon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/random_source.h"
@@ -46,20 +47,44 @@ inline ArmourAbsorption AbsorptionOf(int32_t armour) {
 // skill * 100 / (skill + agility), truncated toward zero; both the product and
 // the sum wrap in 32 bits. A zero sum has no quotient: the chance is then 0
 // (no hit, shown as "0"), whatever the skill.
-double HitChance(int32_t skill, int32_t agility);
+inline double HitChance(int32_t skill, int32_t agility) {
+  const int32_t product = WrapMul(skill, 100);
+  const int32_t sum = WrapAdd(skill, agility);
+  if (sum == 0) return 0.0;
+  return std::trunc(static_cast<double>(product) / static_cast<double>(sum));
+}
 
 // own - opponent when positive, else 0.
-int32_t CharismaAdvantage(int32_t own, int32_t opponent);
+inline int32_t CharismaAdvantage(int32_t own, int32_t opponent) {
+  // The difference of two 32-bit numbers fits in 64 bits.
+  const int64_t d = static_cast<int64_t>(own) - opponent;
+  if (d <= 0) return 0;
+  return d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d);
+}
 
 // Random(101) < chance.
-bool RollHit(RandomSource& random, double chance);
+inline bool RollHit(RandomSource& random, double chance) {
+  return random.Random(101) < chance;
+}
 
 // 2 when the advantage exceeds Random(100) + 1, else 1; always draws.
-int32_t RollAttackCount(RandomSource& random, int32_t advantage);
+inline int32_t RollAttackCount(RandomSource& random, int32_t advantage) {
+  const int32_t roll = random.Random(100) + 1;
+  return advantage > roll ? 2 : 1;
+}
 
 // Reseeds before each of its two draws: raw damage damageMin + 1 .. damageMax,
 // less the absorbed amount, never below 0, added to the total.
-int32_t RollDamage(RandomSource& random, int32_t total, int32_t damageMin, int32_t damageMax,
-                   ArmourAbsorption absorption);
+inline int32_t RollDamage(RandomSource& random, int32_t total, int32_t damageMin, int32_t damageMax,
+                          ArmourAbsorption absorption) {
+  random.Reseed();
+  const int32_t raw = WrapAdd(WrapAdd(damageMin, random.Random(WrapSub(damageMax, damageMin))), 1);
+  random.Reseed();
+  const int32_t absorbed =
+      WrapAdd(WrapAdd(absorption.min, random.Random(WrapSub(absorption.max, absorption.min))), 1);
+  int32_t dealt = WrapSub(raw, absorbed);
+  if (dealt < 0) dealt = 0;
+  return WrapAdd(total, dealt);
+}
 
 }  // namespace arbalon

@@ -29,7 +29,15 @@ class CoarseClockCounter final : public CounterSource {
 // The 32-bit state after a reseed: the low half of a 64-bit finaliser of the
 // counter and the count of reseeds so far. Counters a few ticks apart, or equal,
 // give unrelated states.
-uint32_t ReseedState(uint64_t counter, uint64_t reseedCount);
+inline uint32_t ReseedState(uint64_t counter, uint64_t reseedCount) {
+  // A Weyl step on the reseed count keeps equal counters apart; the
+  // SplitMix64 finaliser spreads every input bit over the whole result.
+  uint64_t z = counter + reseedCount * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<uint32_t>(z);
+}
 
 // The engine's one generator: a linear congruential generator with a 32-bit
 // state, reseeded from a counter. Not locked: only the batch's worker draws.
