@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
-  xvfb xauth xdotool trayer x11-utils imagemagick
+  xvfb xauth xdotool trayer x11-utils imagemagick openbox
 )
 
 missing=()

@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# End-to-end test of the windowed program as a user meets it: under Xvfb with
+# a window manager (openbox, for close and minimise requests) and a
+# notification-area host (trayer), driven with xdotool. Runs bin/arbalon from
+# a temporary copy of the build's bin folder, so every run starts without a
+# settings file.
+#
+#   scripts/e2e.sh [bin folder]      (default: build/release/bin)
+#
+# Prints one line per check and "N passed, N failed"; exits non-zero on any
+# failure. Stops every process it started.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+bin=${1:-build/release/bin}
+version=$(sed -n 's/^project(Arbalon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+site=$(sed -n 's/.*AuthorSiteAddress = "\(.*\)";.*/\1/p' ui/program_settings.h)
+
+passed=0
+failed=0
+check() {  # check "what" command...
+  local what=$1
+  shift
+  if "$@"; then
+    echo "PASS: $what"
+    passed=$((passed + 1))
+  else
+    echo "FAIL: $what"
+    failed=$((failed + 1))
+  fi
+}
+finish() {
+  echo "$passed passed, $failed failed"
+  ((failed == 0))
+  exit $?
+}
+
+for tool in Xvfb openbox trayer xdotool xprop xwininfo; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "e2e.sh: $tool is missing (scripts/setup.sh installs it)"
+    failed=$((failed + 1))
+  fi
+done
+if [[ ! -x $bin/arbalon ]]; then
+  echo "e2e.sh: $bin/arbalon is missing; build first (cmake --build --preset release)"
+  failed=$((failed + 1))
+fi
+((failed == 0)) || finish
+
+work=$(mktemp -d /tmp/arbalon-e2e-XXXXXX)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+# --- The desktop: display, window manager, notification area ---------------
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 20 test -s "$work/display" || { echo "e2e.sh: Xvfb did not start"; cat "$work/xvfb.log"; finish; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No session bus: Qt's icon then goes into the notification area that trayer
+# hosts, as on a plain X11 desktop.
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+  { echo "e2e.sh: openbox did not start"; cat "$work/openbox.log"; finish; }
+
+trayer --edge top --align right --widthtype pixel --width 100 --height 24 \
+  --SetDockType true --transparent false >"$work/trayer.log" 2>&1 &
+pids+=($!)
+wait_for 20 sh -c 'xdotool search --onlyvisible --class trayer >/dev/null 2>&1' ||
+  { echo "e2e.sh: trayer did not start"; cat "$work/trayer.log"; finish; }
+
+# --- The program -------------------------------------------------------------
+app=$work/app
+mkdir "$app"
+cp -r "$bin/Lang" "$app/"
+for f in "$bin"/arbalon "$bin"/arbalon-sim "$bin"/*.gif "$bin"/*.png "$bin"/*.ico; do
+  [[ -e $f ]] && cp "$f" "$app/"
+done
+ini=$app/arbalon.ini
+app_pid=
+
+start_program() {
+  (cd "$app" && exec ./arbalon) >>"$work/arbalon.log" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+}
+running() { kill -0 "$app_pid" 2>/dev/null; }
+
+# The main window: the program's window whose caption begins "Arbalon v".
+main_window() { xdotool search --name '^Arbalon v' 2>/dev/null | head -n1; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+main_shown() {
+  local w
+  w=$(main_window)
+  [[ -n $w ]] && viewable "$w"
+}
+main_hidden() {
+  local w
+  w=$(main_window)
+  [[ -n $w ]] && ! viewable "$w"
+}
+# The icon: the program's other visible window, inside the notification area.
+tray_icon() {
+  local w main
+  main=$(main_window)
+  for w in $(xdotool search --onlyvisible --class arbalon 2>/dev/null); do
+    [[ $w == "$main" ]] && continue
+    local geometry
+    geometry=$(xwininfo -id "$w" 2>/dev/null)
+    local width height
+    width=$(sed -n 's/.*Width: \([0-9]*\).*/\1/p' <<<"$geometry")
+    height=$(sed -n 's/.*Height: \([0-9]*\).*/\1/p' <<<"$geometry")
+    if ((width <= 64 && height <= 64)); then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+icon_present() { tray_icon >/dev/null; }
+icon_absent() { ! icon_present; }
+
+close_main() {
+  local w
+  w=$(main_window)
+  xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowfocus --sync "$w"
+  xdotool key --clearmodifiers alt+F4
+}
+click_icon() {  # click_icon button [repeat]
+  local icon
+  icon=$(tray_icon) || return 1
+  xdotool mousemove --window "$icon" 8 8 click --repeat "${2:-1}" --delay 80 "$1"
+}
+exited() {
+  local state
+  state=$(ps -o stat= -p "$app_pid" 2>/dev/null)
+  [[ -z $state || $state == Z* ]]
+}
+ended_with_zero() {
+  wait_for 15 exited || return 1
+  wait "$app_pid"
+}
+ini_has() { grep -qx -- "$1"$'\r\\?' "$ini"; }
+ini_holds_defaults() {
+  local key
+  ini_has '\[Main\]' && ini_has 'Brouser=FireFox' && ini_has 'Language=English.lng' &&
+    ini_has 'InstantSimulate=1' && ini_has '\[Char\]' || return 1
+  for key in Sila Umenie Lovkost Vinoslivost Harizma Dospehi UronDown UronUp; do
+    ini_has "$key=" || return 1
+  done
+  # [Main] before [Char].
+  [[ $(grep -n '^\[Main\]' "$ini" | cut -d: -f1) -lt $(grep -n '^\[Char\]' "$ini" | cut -d: -f1) ]]
+}
+
+caption_is_versioned() {
+  local caption
+  caption=$(xdotool getwindowname "$(main_window)")
+  [[ $caption == "Arbalon v$version  by tallowmere ($site)" ]] ||
+    { echo "  caption: '$caption'"; return 1; }
+  [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]]
+}
+
+# First run: a fresh folder.
+start_program
+check "the main window appears" wait_for 30 main_shown
+((failed == 0)) || finish
+check "the caption carries the four-part version and the author's site" caption_is_versioned
+check "no settings file before the first close" test ! -e "$ini"
+check "no icon while the window is shown" icon_absent
+
+close_main
+check "closing writes the settings file" wait_for 15 test -s "$ini"
+check "the written settings are the defaults" ini_holds_defaults
+check "closing hides the window" wait_for 10 main_hidden
+check "closing puts the icon into the notification area" wait_for 10 icon_present
+check "the program keeps running behind the icon" running
+
+click_icon 1
+check "a left click on the icon brings the window back" wait_for 10 main_shown
+check "the icon is gone once the window is back" wait_for 10 icon_absent
+
+rm -f "$ini"
+xdotool windowminimize "$(main_window)"
+check "minimising hides the window" wait_for 10 main_hidden
+check "minimising puts the icon into the notification area" wait_for 10 icon_present
+sleep 0.5
+check "minimising writes no settings" test ! -e "$ini"
+
+click_icon 3
+sleep 1.5  # longer than a double-click
+still_in_tray() { running && main_hidden && icon_present; }
+check "a single right click leaves the program in the notification area" still_in_tray
+
+click_icon 3 2
+check "a right double-click on the icon ends the program with exit code 0" ended_with_zero
+check "ending from the icon writes no settings" test ! -e "$ini"
+
+# Second run: stored own stats, language and choices.
+cat >"$ini" <<'EOF'
+[Main]
+Brouser=Opera
+Language=Russian.lng
+InstantSimulate=0
+[Char]
+Sila=123
+Umenie=45
+Lovkost=6
+Vinoslivost=78
+Harizma=9
+Dospehi=101
+UronDown=11
+UronUp=12
+EOF
+start_program
+check "the second run starts" wait_for 30 main_shown
+close_main
+wait_for 10 main_hidden
+stored_again() {
+  ini_has 'Brouser=Opera' && ini_has 'Language=Russian.lng' && ini_has 'InstantSimulate=0' &&
+    ini_has 'Sila=123' && ini_has 'Umenie=45' && ini_has 'Lovkost=6' && ini_has 'Vinoslivost=78' &&
+    ini_has 'Harizma=9' && ini_has 'Dospehi=101' && ini_has 'UronDown=11' && ini_has 'UronUp=12'
+}
+check "the second run loads the stored own stats, language and choices" wait_for 10 stored_again
+click_icon 3 2
+check "the second run ends from the icon with exit code 0" ended_with_zero
+
+finish
