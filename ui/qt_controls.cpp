@@ -9,8 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/codepage.h"
 #include "ui/program_settings.h"
@@ -131,6 +135,14 @@ QtControls::QtControls(QObject* parent) : QObject(parent) {
     FlushPending();
   });
   sinceFlush_.start();
+  // Other threads wake this one through a pipe: nothing of Qt's crosses the
+  // threads, and the hand-over is one the thread checkers can see.
+  int fds[2] = {-1, -1};
+  if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) qFatal("no pipe for the window's wake-ups");
+  wakeRead_ = fds[0];
+  wakeWrite_ = fds[1];
+  wakeNotifier_ = new QSocketNotifier(wakeRead_, QSocketNotifier::Read, this);
+  connect(wakeNotifier_, &QSocketNotifier::activated, this, &QtControls::OnWake);
   // The creation state of the language box.
   items_.push_back("English");
   current_ = 0;
@@ -139,6 +151,9 @@ QtControls::QtControls(QObject* parent) : QObject(parent) {
 QtControls::~QtControls() {
   for (auto& [ticket, box] : openBoxes_)
     if (box) box->deleteLater();
+  delete wakeNotifier_;
+  ::close(wakeRead_);
+  ::close(wakeWrite_);
 }
 
 bool QtControls::OnOwnThread() const {
@@ -372,22 +387,42 @@ void QtControls::SetChecked(ControlId id, bool checked) {
 
 void QtControls::RequestFlushLocked(bool urgent) {
   if (urgent) urgent_ = true;
-  // One queued call at most; none while the frame timer is armed, unless the
-  // write is urgent and the timer would make it wait.
-  if (flushPosted_ || (frameArmed_ && !urgent)) return;
-  flushPosted_ = true;
-  QMetaObject::invokeMethod(this, &QtControls::OnFlushRequest, Qt::QueuedConnection);
+  // No wake-up while the frame timer is armed, unless the write is urgent
+  // and the timer would make it wait.
+  if (frameArmed_ && !urgent) return;
+  WakeLocked();
 }
 
-void QtControls::OnFlushRequest() {
+void QtControls::WakeLocked() {
+  if (wakePending_) return;
+  wakePending_ = true;
+  const char byte = 1;
+  // The pipe's end is non-blocking and drained at each wake-up, so it never
+  // fills; a failed write would only mean a wake-up is already pending.
+  [[maybe_unused]] const auto written = ::write(wakeWrite_, &byte, 1);
+}
+
+void QtControls::PostTask(std::function<void()> task) {
+  std::lock_guard lock(mutex_);
+  tasks_.push_back(std::move(task));
+  WakeLocked();
+}
+
+void QtControls::OnWake() {
+  char buffer[64];
+  while (::read(wakeRead_, buffer, sizeof buffer) > 0) {
+  }
+  std::vector<std::function<void()>> tasks;
   bool urgent;
   bool armed;
   {
     std::lock_guard lock(mutex_);
-    flushPosted_ = false;
+    wakePending_ = false;
+    tasks.swap(tasks_);
     urgent = urgent_;
     armed = frameArmed_;
   }
+  for (auto& task : tasks) task();
   const auto elapsed = std::chrono::milliseconds(sinceFlush_.elapsed());
   if (urgent || elapsed >= frameInterval_) {
     FlushPending();
@@ -468,7 +503,7 @@ void QtControls::ClearItems(ControlId id) {
   if (OnOwnThread())
     apply();
   else
-    QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
+    PostTask(apply);
 }
 
 void QtControls::AddItem(ControlId id, std::string_view text) {
@@ -476,11 +511,11 @@ void QtControls::AddItem(ControlId id, std::string_view text) {
     std::lock_guard lock(mutex_);
     items_.emplace_back(text);
   }
-  auto apply = [this, id, q = ToQString(text)] {
+  auto apply = [this, id, bytes = std::string(text)] {
     if (auto* c = qobject_cast<QComboBox*>(At(id).object)) {
       applying_ = true;
       const bool wasEmpty = c->count() == 0;
-      c->addItem(q);
+      c->addItem(ToQString(bytes));
       // Adding the first entry must not make it current: the index stays
       // where the program put it.
       if (wasEmpty) {
@@ -496,7 +531,7 @@ void QtControls::AddItem(ControlId id, std::string_view text) {
   if (OnOwnThread())
     apply();
   else
-    QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
+    PostTask(apply);
 }
 
 int QtControls::ItemCount(ControlId) const {
@@ -534,7 +569,7 @@ void QtControls::SetCurrentIndex(ControlId id, int index) {
   if (OnOwnThread())
     apply();
   else
-    QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
+    PostTask(apply);
 }
 
 void QtControls::NoteTypedIntoCombo(ControlId) {
@@ -550,8 +585,8 @@ void QtControls::NotePickedInCombo(ControlId, int index) {
 // Message boxes.
 
 void QtControls::ShowMessage(std::string_view text, std::stop_token stop) {
-  const QString qtext = ToQString(text);
   if (OnOwnThread()) {
+    const QString qtext = ToQString(text);
     // Called on the window's thread: wait in a local loop, so the window
     // keeps being served.
     if (stop.stop_requested()) return;
@@ -559,9 +594,12 @@ void QtControls::ShowMessage(std::string_view text, std::stop_token stop) {
     QEventLoop loop;
     connect(box, &QMessageBox::finished, &loop, &QEventLoop::quit);
     connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
-    std::stop_callback onStop(stop, [&loop] {
-      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // A stop may come from any thread: look at it from here.
+    QTimer stopWatch;
+    connect(&stopWatch, &QTimer::timeout, &loop, [&] {
+      if (stop.stop_requested()) loop.quit();
     });
+    stopWatch.start(20);
     loop.exec();
     if (box && box->isVisible()) box->close();
     return;
@@ -571,8 +609,9 @@ void QtControls::ShowMessage(std::string_view text, std::stop_token stop) {
     std::lock_guard lock(messageMutex_);
     ticket = ++nextTicket_;
   }
-  QMetaObject::invokeMethod(
-      this, [this, ticket, qtext] { OpenMessage(ticket, qtext); }, Qt::QueuedConnection);
+  // The text crosses the threads as plain bytes: a QString shared between
+  // two threads would leave its last release to whichever ends first.
+  PostTask([this, ticket, bytes = std::string(text)] { OpenMessage(ticket, ToQString(bytes)); });
   std::unique_lock lock(messageMutex_);
   const bool closed =
       messageCv_.wait(lock, stop, [&] { return closedTickets_.count(ticket) != 0; });
@@ -581,8 +620,7 @@ void QtControls::ShowMessage(std::string_view text, std::stop_token stop) {
   if (!closed) {
     // Stopped while the box is open: take it away unanswered. The queue keeps
     // this after the request that opens it.
-    QMetaObject::invokeMethod(
-        this, [this, ticket] { AbandonMessage(ticket); }, Qt::QueuedConnection);
+    PostTask([this, ticket] { AbandonMessage(ticket); });
   }
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,6 +22,7 @@
 #include "engine/controls.h"
 
 class QMessageBox;
+class QSocketNotifier;
 class QWidget;
 
 namespace arbalon {
@@ -43,7 +45,7 @@ QMessageBox* ShowApplicationMessage(QWidget* owner, const QString& text);
 // Writes from the window's thread reach the widget at once. Writes from other
 // threads (the batch) update the copy at once and mark the control; the
 // window's thread then applies the latest value of each marked control at
-// most once per frame, through at most one queued call outstanding, so that
+// most once per frame, woken through a pipe at most once per frame, so that
 // millions of writes neither flood the event queue nor cost memory. A change
 // of the enabled or checked state is shown without waiting for the frame:
 // those are rare (the start and the end of a batch) and the user acts on
@@ -133,7 +135,11 @@ class QtControls final : public QObject, public Controls {
 
   // Any thread, mutex_ held: make sure a flush will come.
   void RequestFlushLocked(bool urgent);
-  void OnFlushRequest();
+  // mutex_ held: makes the window's thread run OnWake soon.
+  void WakeLocked();
+  // Any thread: runs `task` on the window's thread at its next wake-up.
+  void PostTask(std::function<void()> task);
+  void OnWake();
 
   void OpenMessage(uint64_t ticket, const QString& text);
   void AbandonMessage(uint64_t ticket);
@@ -147,11 +153,15 @@ class QtControls final : public QObject, public Controls {
   int current_ = -1;
 
   // Flush scheduling, guarded by mutex_.
-  bool flushPosted_ = false;  // a queued OnFlushRequest is outstanding
-  bool frameArmed_ = false;   // frameTimer_ runs and will flush
+  bool wakePending_ = false;  // a wake-up is on its way to OnWake
+  std::vector<std::function<void()>> tasks_;
+  bool frameArmed_ = false;  // frameTimer_ runs and will flush
   bool urgent_ = false;
   std::atomic<uint64_t> flushes_{0};
   QTimer frameTimer_;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  QSocketNotifier* wakeNotifier_ = nullptr;
   QElapsedTimer sinceFlush_;
   std::chrono::milliseconds frameInterval_{16};
 

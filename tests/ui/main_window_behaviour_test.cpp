@@ -130,8 +130,7 @@ TEST_F(MainWindowBehaviourTest, PickingALanguageRetitlesEveryInterfaceControl) {
 TEST_F(MainWindowBehaviourTest, LanguagePickThroughThePopupList) {
   ListLanguageFiles(C());
   QComboBox* box = W().LanguageBox();
-  W().Form()->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(W().Form()));
+  ShowActive(W().Form());
   const int russian = IndexOf(box, "Russian.lng");
   ASSERT_GE(russian, 0);
   box->showPopup();
@@ -263,7 +262,7 @@ TEST_F(MainWindowBehaviourTest, CloseAndMinimiseGoToTheirHandlers) {
     ++closes;
     accept = false;
   };
-  W().Form()->show();
+  ShowActive(W().Form());
   EXPECT_FALSE(W().Form()->close());
   EXPECT_EQ(closes, 1);
   EXPECT_TRUE(W().Form()->isVisible());

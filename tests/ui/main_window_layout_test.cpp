@@ -212,9 +212,8 @@ TEST_F(MainWindowLayoutTest, TabFollowsCreationOrderAndWraps) {
       edOurStrength,
   };
   auto* form = W().Form();
-  form->show();
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  ShowActive(form);
+  ASSERT_TRUE(form->isActiveWindow());
   W().Widget(edOurStrength)->setFocus(Qt::TabFocusReason);
   auto focusedId = [&]() -> std::string {
     QWidget* f = QApplication::focusWidget();

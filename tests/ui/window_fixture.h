@@ -47,6 +47,15 @@ inline void CloseMessageBoxes() {
   QCoreApplication::processEvents();
 }
 
+// Shows the window as the active one without putting it on a screen: the
+// focus and the input go to it, and nothing is rendered (rendering a window
+// this large would bring in Qt's image worker threads).
+inline void ShowActive(QWidget* window) {
+  window->setAttribute(Qt::WA_DontShowOnScreen);
+  window->show();
+  QApplication::setActiveWindow(window);
+}
+
 // A freshly built main window, with the site opener and the countdown's
 // message recorded instead of reaching the desktop.
 class WindowTest : public ::testing::Test {
