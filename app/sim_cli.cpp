@@ -1,0 +1,256 @@
+#include "app/sim_cli.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <ostream>
+
+#include "engine/batch.h"
+#include "engine/codepage.h"
+
+namespace arbalon::sim {
+namespace {
+
+constexpr std::string_view kProgram = "arbalon-sim";
+
+constexpr std::array kInputFields = {
+    ControlId::edOurStrength,     ControlId::edOurSkill,        ControlId::edOurAgility,
+    ControlId::edOurConstitution, ControlId::edOurCharisma,     ControlId::edOurArmour,
+    ControlId::edOurDamageMin,    ControlId::edOurDamageMax,    ControlId::edEnemyStrength,
+    ControlId::edEnemySkill,      ControlId::edEnemyAgility,    ControlId::edEnemyConstitution,
+    ControlId::edEnemyCharisma,   ControlId::edEnemyArmour,     ControlId::edEnemyDamageMin,
+    ControlId::edEnemyDamageMax,  ControlId::edEnemyLifePoints, ControlId::edSimulationCount,
+};
+
+// Joins texts by appending (which also keeps g++ 12's -Wrestrict quiet about operator+).
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) out.append(p);
+  return out;
+}
+
+std::string Quoted(std::string_view s) {
+  return Cat({"'", s, "'"});
+}
+
+std::optional<std::string> ParseSet(std::string_view value, Options& options) {
+  const auto eq = value.find('=');
+  if (eq == std::string_view::npos) return Cat({"--set ", Quoted(value), ": expected NAME=VALUE"});
+  const std::string_view name = value.substr(0, eq);
+  if (name.empty()) return Cat({"--set ", Quoted(value), ": the field name is missing"});
+  const std::optional<ControlId> id = FindControl(name);
+  if (!id) return Cat({"--set: unknown field ", Quoted(name)});
+  if (!IsInputField(*id)) return Cat({"--set: ", name, " is not an input field"});
+  options.actions.push_back([id = *id, text = Utf8ToCp1251(value.substr(eq + 1))](
+                                Session& s) -> std::optional<std::string> {
+    s.window.SetText(id, text);
+    return std::nullopt;
+  });
+  return std::nullopt;
+}
+
+std::optional<std::string> ParseFormat(std::string_view value, Options& options) {
+  if (value == "text") {
+    options.format = OutputFormat::Text;
+  } else if (value == "json") {
+    options.format = OutputFormat::Json;
+  } else {
+    return Cat({"--format: expected text or json, not ", Quoted(value)});
+  }
+  return std::nullopt;
+}
+
+const std::vector<OptionSpec>& Table() {
+  static const std::vector<OptionSpec> table = {
+      {"--set", "NAME=VALUE",
+       "Set an input field before the batch: the edOur... and edEnemy... stats,\n"
+       "edEnemyLifePoints, edSimulationCount. Applied in the order given.",
+       ParseSet},
+      {"--no-batch", "", "Run no batch; print the fields as set.",
+       [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.runBatch = false;
+         return std::nullopt;
+       }},
+      {"--format", "text|json",
+       "Print NAME=VALUE lines and message=TEXT lines (text, the default),\n"
+       "or one JSON object {\"fields\": {...}, \"messages\": [...]}.",
+       ParseFormat},
+      {"--help", "", "Print this help and exit.",
+       [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.help = true;
+         return std::nullopt;
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::span<const OptionSpec> OptionTable() {
+  return Table();
+}
+
+bool IsInputField(ControlId id) {
+  return std::find(kInputFields.begin(), kInputFields.end(), id) != kInputFields.end();
+}
+
+std::variant<Options, std::string> ParseArguments(std::span<const std::string_view> args) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!arg.starts_with("--")) return Cat({"unexpected argument ", Quoted(arg)});
+    const auto eq = arg.find('=');
+    const std::string_view name = arg.substr(0, eq);
+    const auto spec = std::find_if(Table().begin(), Table().end(),
+                                   [name](const OptionSpec& o) { return o.name == name; });
+    if (spec == Table().end()) return Cat({"unknown option ", Quoted(name)});
+    std::string_view value;
+    if (spec->valueName.empty()) {
+      if (eq != std::string_view::npos) return Cat({name, " takes no value"});
+    } else if (eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return Cat({name, " needs a value: ", name, " ", spec->valueName});
+    }
+    if (auto error = spec->parse(value, options)) return *error;
+  }
+  return options;
+}
+
+std::string UsageText() {
+  std::string text =
+      "Usage: arbalon-sim [--set NAME=VALUE]... [--no-batch] [--format text|json]\n"
+      "\n"
+      "Simulates a batch of fights on a window without a screen: sets the named\n"
+      "input fields, runs one batch of edSimulationCount fights (1000 unless set)\n"
+      "and prints every edit box of the main window, then the messages shown.\n"
+      "Values are UTF-8.\n"
+      "\n"
+      "Options:\n";
+  for (const OptionSpec& o : Table()) {
+    text += Cat({"  ", o.name, o.valueName.empty() ? "" : " ", o.valueName, "\n"});
+    std::string_view help = o.help;  // indented line by line
+    while (!help.empty()) {
+      const auto end = std::min(help.find('\n'), help.size());
+      text += Cat({"      ", help.substr(0, end), "\n"});
+      help.remove_prefix(std::min(end + 1, help.size()));
+    }
+  }
+  text +=
+      "\nExit status: 0 on success, 1 when the output could not be written, 2 for a bad\n"
+      "command line (nothing is run then).\n";
+  return text;
+}
+
+std::string FormatText(const Controls& window, const std::vector<std::string>& messages) {
+  std::string out;
+  for (ControlId id : MainEditBoxes()) {
+    out += NameOf(id);
+    out += '=';
+    out += Cp1251ToUtf8(window.Text(id));
+    out += '\n';
+  }
+  for (const std::string& m : messages) out += Cat({"message=", Cp1251ToUtf8(m), "\n"});
+  return out;
+}
+
+std::string JsonString(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string FormatJson(const Controls& window, const std::vector<std::string>& messages) {
+  std::string out = "{\n  \"fields\": {";
+  const auto boxes = MainEditBoxes();
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    out += i ? ",\n    " : "\n    ";
+    out += JsonString(NameOf(boxes[i]));
+    out += ": ";
+    out += JsonString(Cp1251ToUtf8(window.Text(boxes[i])));
+  }
+  out += "\n  },\n  \"messages\": [";
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (i) out += ", ";
+    out += JsonString(Cp1251ToUtf8(messages[i]));
+  }
+  out += "]\n}\n";
+  return out;
+}
+
+int Run(const Options& options, std::ostream& out, std::ostream& err) {
+  Session session;
+  for (const Action& action : options.actions) {
+    if (auto error = action(session)) {
+      err << kProgram << ": " << *error << "\n";
+      return 2;
+    }
+  }
+  if (options.runBatch) {
+    StartSimulation(session.window);
+    WaitForSimulation();
+  }
+  const auto messages = session.window.Messages();
+  out << (options.format == OutputFormat::Json ? FormatJson(session.window, messages)
+                                               : FormatText(session.window, messages));
+  out.flush();
+  if (!out) {
+    err << kProgram << ": could not write the output\n";
+    return 1;
+  }
+  return 0;
+}
+
+int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  auto parsed = ParseArguments(args);
+  if (auto* error = std::get_if<std::string>(&parsed)) {
+    err << kProgram << ": " << *error << " (see --help)\n";
+    return 2;
+  }
+  const Options& options = std::get<Options>(parsed);
+  if (options.help) {
+    out << UsageText();
+    out.flush();
+    return out ? 0 : 1;
+  }
+  return Run(options, out, err);
+}
+
+}  // namespace arbalon::sim

@@ -1,0 +1,77 @@
+#pragma once
+
+// The arbalon-sim command line: a headless window set up by the arguments,
+// one batch on it, and every edit box printed.
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/controls.h"
+#include "engine/headless_window.h"
+
+namespace arbalon::sim {
+
+enum class OutputFormat { Text, Json };
+
+// What the actions of the command line work on.
+struct Session {
+  HeadlessWindow window;
+};
+
+// One step of the command line, applied in the order given: an error text, or
+// nothing when it went well.
+using Action = std::function<std::optional<std::string>(Session&)>;
+
+struct Options {
+  std::vector<Action> actions;
+  bool runBatch = true;
+  OutputFormat format = OutputFormat::Text;
+  bool help = false;
+};
+
+// One option: its name, the name of its value (empty when it takes none), its
+// line in the help, and how it changes the options. `parse` returns an error
+// text or nothing.
+struct OptionSpec {
+  std::string_view name;
+  std::string_view valueName;
+  std::string_view help;
+  std::function<std::optional<std::string>(std::string_view value, Options&)> parse;
+};
+
+std::span<const OptionSpec> OptionTable();
+
+// The fields --set may write: the own and enemy stats, the enemy's life
+// points and the number of fights.
+bool IsInputField(ControlId id);
+
+// Options from the arguments after the program name; an error text naming the
+// problem when one is unknown or malformed. A value may follow its option as
+// the next argument or after "=" ("--format=json").
+std::variant<Options, std::string> ParseArguments(std::span<const std::string_view> args);
+
+std::string UsageText();
+
+// Every edit box of the main window in member order, NAME=VALUE, then one
+// message=TEXT line per message; all UTF-8.
+std::string FormatText(const Controls& window, const std::vector<std::string>& messages);
+std::string FormatJson(const Controls& window, const std::vector<std::string>& messages);
+
+// A JSON string literal of UTF-8 text, quotes included.
+std::string JsonString(std::string_view utf8);
+
+// Applies the actions, runs the batch unless told not to, and writes the
+// result to `out`. Returns the exit code: 0, 1 when the output could not be
+// written, 2 when an action failed (then nothing is run or printed).
+int Run(const Options& options, std::ostream& out, std::ostream& err);
+
+// The whole program: 0 on success, 2 for a bad command line.
+int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+}  // namespace arbalon::sim

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/sim_cli.h"
+#include "engine/codepage.h"
+
+namespace arbalon::sim {
+namespace {
+
+std::variant<Options, std::string> Parse(std::vector<std::string_view> args) {
+  return ParseArguments(args);
+}
+
+std::string ErrorOf(std::vector<std::string_view> args) {
+  auto r = Parse(std::move(args));
+  return std::holds_alternative<std::string>(r) ? std::get<std::string>(r) : "";
+}
+
+TEST(ParseArguments, RejectsWhatItDoesNotKnowNamingTheProblem) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* names;  // a part of the error text
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"-x"}, "-x"},
+      {{"stray"}, "stray"},
+      {{"--set"}, "needs a value"},
+      {{"--set", "edOurSkill"}, "NAME=VALUE"},
+      {{"--set", "=5"}, "name is missing"},
+      {{"--set", "edNothing=5"}, "edNothing"},
+      {{"--set", "edWinChance=5"}, "edWinChance is not an input field"},
+      {{"--set", "btnSimulate=1"}, "btnSimulate"},
+      {{"--format", "xml"}, "xml"},
+      {{"--format"}, "needs a value"},
+      {{"--no-batch=yes"}, "takes no value"},
+      {{"--set", "edOurSkill=5", "--oops"}, "--oops"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ErrorOf(c.args);
+    EXPECT_NE(error.find(c.names), std::string::npos) << error;
+  }
+}
+
+TEST(ParseArguments, TakesOptionsAndKeepsTheSetsInOrder) {
+  auto r = Parse({"--set", "edOurSkill=5", "--format=json", "--set=edOurSkill=7x", "--no-batch",
+                  "--set", "edEnemyLifePoints="});
+  ASSERT_TRUE(std::holds_alternative<Options>(r)) << std::get<std::string>(r);
+  const Options& o = std::get<Options>(r);
+  EXPECT_EQ(o.format, OutputFormat::Json);
+  EXPECT_FALSE(o.runBatch);
+  EXPECT_FALSE(o.help);
+  ASSERT_EQ(o.actions.size(), 3u);
+  Session s;
+  s.window.SetText(ControlId::edEnemyLifePoints, "90");
+  for (const auto& a : o.actions) EXPECT_FALSE(a(s));
+  EXPECT_EQ(s.window.Text(ControlId::edOurSkill), "7x");  // the later one wins
+  EXPECT_EQ(s.window.Text(ControlId::edEnemyLifePoints), "");
+}
+
+TEST(ParseArguments, AcceptsEveryInputFieldAndStoresCodePage1251) {
+  for (ControlId id : MainEditBoxes()) {
+    const std::string arg = std::string(NameOf(id)) + "=Сила";
+    auto r = Parse({"--set", arg});
+    EXPECT_EQ(std::holds_alternative<Options>(r), IsInputField(id)) << arg;
+  }
+  auto r = Parse({"--set", "edOurStrength=Сила"});
+  Session s;
+  std::get<Options>(r).actions.at(0)(s);
+  EXPECT_EQ(s.window.Text(ControlId::edOurStrength), "\xD1\xE8\xEB\xE0");
+}
+
+TEST(Output, TextListsEveryEditBoxInMemberOrderThenTheMessages) {
+  HeadlessWindow w;
+  w.SetText(ControlId::edOurStrength, "\xD1\xE8\xEB\xE0");
+  const std::string text = FormatText(w, {"Error in simulation"});
+  std::istringstream in(text);
+  std::string line;
+  for (ControlId id : MainEditBoxes()) {
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line.substr(0, line.find('=')), NameOf(id));
+  }
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "message=Error in simulation");
+  EXPECT_FALSE(std::getline(in, line));
+  EXPECT_TRUE(text.starts_with("edOurStrength=Сила\n")) << text;
+}
+
+TEST(Output, JsonStringsAreEscaped) {
+  EXPECT_EQ(JsonString(""), "\"\"");
+  EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(JsonString("\n\r\t\b\f"), "\"\\n\\r\\t\\b\\f\"");
+  EXPECT_EQ(JsonString(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\\u007f\"");
+  EXPECT_EQ(JsonString(std::string_view("a\0b", 3)), "\"a\\u0000b\"");
+  EXPECT_EQ(JsonString("Сила"), "\"Сила\"");
+}
+
+TEST(Output, JsonHoldsFieldsThenMessages) {
+  HeadlessWindow w;
+  w.SetText(ControlId::edEnemyLifePoints, "9\"0");
+  const std::string json = FormatJson(w, {"one", "two"});
+  EXPECT_EQ(json.front(), '{');
+  EXPECT_NE(json.find("\"edEnemyLifePoints\": \"9\\\"0\""), std::string::npos);
+  EXPECT_NE(json.find("\"messages\": [\"one\", \"two\"]"), std::string::npos);
+  EXPECT_LT(json.find("\"edOurStrength\""), json.find("\"edEnemyMaxDamage\""));
+  EXPECT_EQ(FormatJson(w, {}).find("\"messages\": []") != std::string::npos, true);
+}
+
+TEST(Main, HelpDescribesEveryOption) {
+  std::ostringstream out, err;
+  std::vector<std::string_view> args = {"--help"};
+  EXPECT_EQ(Main(args, out, err), 0);
+  for (const OptionSpec& o : OptionTable())
+    EXPECT_NE(out.str().find(o.name), std::string::npos) << o.name;
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(Main, ABadCommandLineRunsNothingAndSaysWhyOnOneLine) {
+  std::ostringstream out, err;
+  std::vector<std::string_view> args = {"--set", "edOurSkill=5", "--set", "edNope=1"};
+  EXPECT_EQ(Main(args, out, err), 2);
+  EXPECT_EQ(out.str(), "");
+  const std::string e = err.str();
+  EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1);
+  EXPECT_NE(e.find("edNope"), std::string::npos);
+}
+
+TEST(Main, UnwritableOutputIsAFailure) {
+  std::ostringstream out, err;
+  out.setstate(std::ios::badbit);
+  std::vector<std::string_view> args = {"--no-batch"};
+  EXPECT_EQ(Main(args, out, err), 1);
+}
+
+}  // namespace
+}  // namespace arbalon::sim
