@@ -420,6 +420,10 @@ DatePicker& MainWindow::CreateCountdownPicker() {
   countdown_->SetSize(70, 22);
   countdown_->SetTime(QTime(0, 0, 0));
   QDateTimeEdit* control = countdown_->Control();
+  // 70 pixels hold the arrows and hh:mm:ss only in the condensed face.
+  QFont font = control->font();
+  font.setStretch(QFont::Condensed);
+  control->setFont(font);
   objects_[static_cast<std::size_t>(ControlId::dtCountdown)] = control;
   controls_.Bind(ControlId::dtCountdown, control);
   return *countdown_;

@@ -161,6 +161,12 @@ TEST_F(MainWindowLayoutTest, CountdownPickerIsCreatedLastAtItsPlace) {
   EXPECT_EQ(picker.Control()->minimumTime(), QTime(0, 0, 0));
   EXPECT_EQ(picker.Control()->maximumTime(), QTime(23, 59, 59));
   EXPECT_TRUE(picker.Control()->displayFormat().contains("ss"));
+  // The whole time shows beside the arrows.
+  auto* field = picker.Control()->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  ShowActive(W().Form());
+  EXPECT_LE(QFontMetrics(picker.Control()->font()).horizontalAdvance(picker.Control()->text()) + 8,
+            field->width());
   EXPECT_TRUE(C().Enabled(dtCountdown));
 }
 
