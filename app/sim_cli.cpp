@@ -5,8 +5,11 @@
 #include <initializer_list>
 #include <ostream>
 
+#include "config/language.h"
 #include "engine/batch.h"
 #include "engine/codepage.h"
+#include "import/clipboard.h"
+#include "import/page_import.h"
 
 namespace arbalon::sim {
 namespace {
@@ -60,8 +63,59 @@ std::optional<std::string> ParseFormat(std::string_view value, Options& options)
   return std::nullopt;
 }
 
+// The file is read now, so that a missing one stops the command line before
+// anything runs; its bytes become the clipboard text when the action's turn
+// comes, converted with the encoding in force by then.
+std::optional<std::string> ParseRead(std::string_view value, Options& options) {
+  std::string error;
+  std::optional<std::string> bytes = ReadFileBytes(std::string(value), &error);
+  if (!bytes) return Cat({"--read: ", error});
+  options.actions.push_back([bytes = std::move(*bytes)](Session& s) -> std::optional<std::string> {
+    FixedClipboard clipboard(ToCp1251(bytes, s.encoding));
+    // As a click on the read-in button with simulation on read-in off.
+    ImportFromClipboard(s.window, clipboard, s.layout, false);
+    return std::nullopt;
+  });
+  return std::nullopt;
+}
+
+std::optional<std::string> ParseLayout(std::string_view value, Options& options) {
+  if (!ParseBrowserLayoutArgument(value, options.layout))
+    return Cat({"--layout: expected FireFox, Safari, Opera, IE or none, not ", Quoted(value)});
+  return std::nullopt;
+}
+
+std::optional<std::string> ParseEncoding(std::string_view value, Options& options) {
+  const std::optional<TextEncoding> encoding = TextEncodingFromName(value);
+  if (!encoding) return Cat({"--encoding: expected cp1251 or utf-8, not ", Quoted(value)});
+  options.encoding = *encoding;
+  return std::nullopt;
+}
+
+std::optional<std::string> ParseLanguage(std::string_view value, Options& options) {
+  std::string error;
+  if (!ReadFileBytes(std::string(value), &error)) return Cat({"--language: ", error});
+  options.languageFile = std::string(value);
+  return std::nullopt;
+}
+
 const std::vector<OptionSpec>& Table() {
   static const std::vector<OptionSpec> table = {
+      {"--read", "FILE",
+       "Read in a copied character page from FILE, as a click on \"Вчитать\" does\n"
+       "(simulation on read-in off): an own page fills the edOur... fields, an\n"
+       "enemy page the edEnemy... fields. Repeatable; applied in order with --set.",
+       ParseRead},
+      {"--layout", "FireFox|Safari|Opera|IE|none",
+       "The browser the pages were copied from (default FireFox).", ParseLayout},
+      {"--language", "FILE",
+       "The language file whose page labels the read-ins look for (default:\n"
+       "English.lng from the Lang folder beside the program).",
+       ParseLanguage},
+      {"--encoding", "cp1251|utf-8",
+       "How the --read files are encoded (default cp1251); characters of a UTF-8\n"
+       "file outside code page 1251 become \"?\".",
+       ParseEncoding},
       {"--set", "NAME=VALUE",
        "Set an input field before the batch: the edOur... and edEnemy... stats,\n"
        "edEnemyLifePoints, edSimulationCount. Applied in the order given.",
@@ -121,12 +175,14 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string_vi
 
 std::string UsageText() {
   std::string text =
-      "Usage: arbalon-sim [--set NAME=VALUE]... [--no-batch] [--format text|json]\n"
+      "Usage: arbalon-sim [--read FILE]... [--layout FireFox|Safari|Opera|IE|none]\n"
+      "                   [--language FILE] [--encoding cp1251|utf-8]\n"
+      "                   [--set NAME=VALUE]... [--no-batch] [--format text|json]\n"
       "\n"
-      "Simulates a batch of fights on a window without a screen: sets the named\n"
-      "input fields, runs one batch of edSimulationCount fights (1000 unless set)\n"
-      "and prints every edit box of the main window, then the messages shown.\n"
-      "Values are UTF-8.\n"
+      "Simulates a batch of fights on a window without a screen: reads in the\n"
+      "given pages and sets the named input fields, in the order given, runs one\n"
+      "batch of edSimulationCount fights (1000 unless set) and prints every edit\n"
+      "box of the main window, then the messages shown. Values are UTF-8.\n"
       "\n"
       "Options:\n";
   for (const OptionSpec& o : Table()) {
@@ -217,6 +273,17 @@ std::string FormatJson(const Controls& window, const std::vector<std::string>& m
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
   Session session;
+  session.layout = options.layout;
+  session.encoding = options.encoding;
+  if (options.languageFile) {
+    std::string error;
+    if (!LoadLanguageFileFromPath(session.window, *options.languageFile, &error)) {
+      err << kProgram << ": --language: " << error << "\n";
+      return 2;
+    }
+  } else {
+    LoadLanguageFile(session.window, "English.lng");
+  }
   for (const Action& action : options.actions) {
     if (auto error = action(session)) {
       err << kProgram << ": " << *error << "\n";

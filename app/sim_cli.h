@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "config/browser_layout.h"
+#include "config/file_io.h"
 #include "engine/controls.h"
 #include "engine/headless_window.h"
 
@@ -22,6 +24,10 @@ enum class OutputFormat { Text, Json };
 // What the actions of the command line work on.
 struct Session {
   HeadlessWindow window;
+  // How read-ins take their page text: the layout of the options window, and
+  // the encoding of the files.
+  std::optional<BrowserLayout> layout = BrowserLayout::FireFox;
+  TextEncoding encoding = TextEncoding::Cp1251;
 };
 
 // One step of the command line, applied in the order given: an error text, or
@@ -32,6 +38,11 @@ struct Options {
   std::vector<Action> actions;
   bool runBatch = true;
   OutputFormat format = OutputFormat::Text;
+  std::optional<BrowserLayout> layout = BrowserLayout::FireFox;
+  TextEncoding encoding = TextEncoding::Cp1251;
+  // The language file whose page labels the read-ins use; without one, the
+  // English.lng that a fresh start loads from the language folder.
+  std::optional<std::string> languageFile;
   bool help = false;
 };
 

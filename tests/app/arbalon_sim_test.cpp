@@ -129,6 +129,102 @@ TEST(ArbalonSim, BadArgumentsExitWithTwoAndOneLine) {
   }
 }
 
+std::string Page(const char* name) {
+  return std::string(ARBALON_TEST_DATA) + "/" + name;
+}
+
+// The pages are copied from the Russian game: their labels come from Russian.lng.
+const std::string kRussian =
+    (std::filesystem::path(ARBALON_SIM_PATH).parent_path() / "Lang" / "Russian.lng").string();
+
+TEST(ArbalonSim, ReadInsAndSetsMakeOneMatchupInTheOrderGiven) {
+  const Outcome o =
+      RunSim({"--language", kRussian, "--read", Page("page_firefox_own.txt"), "--read",
+              Page("page_firefox_enemy.txt"), "--set", "edEnemyLifePoints=120", "--set",
+              "edOurSkill=60", "--set", "edSimulationCount=200"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  auto f = Fields(o.out);
+  // The own page's numbers, then one of them typed over.
+  EXPECT_EQ(f["edOurStrength"], "45");
+  EXPECT_EQ(f["edOurSkill"], "60");
+  EXPECT_EQ(f["edOurDamageMax"], "19");
+  EXPECT_EQ(f["edEnemyStrength"], "52");
+  EXPECT_EQ(f["edEnemyDamageMin"], "15");
+  EXPECT_EQ(f["edEnemyDamageMax"], "24");
+  EXPECT_EQ(f["edEnemyLifePoints"], "120");
+  EXPECT_EQ(f["edProgress"], "200");
+}
+
+TEST(ArbalonSim, EachLayoutReadsItsOwnPagesOnly) {
+  for (const char* layout : {"Safari", "Opera", "IE"}) {
+    std::string lower(layout);
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string page = Page(("page_" + lower + "_enemy.txt").c_str());
+    const Outcome read =
+        RunSim({"--language", kRussian, "--layout", layout, "--read", page, "--no-batch"});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(Fields(read.out)["edEnemyArmour"], "31") << layout;
+    // Another layout's markers do not find these numbers: the read-in is refused.
+    const Outcome wrong =
+        RunSim({"--language", kRussian, "--layout", "FireFox", "--read", page, "--no-batch"});
+    if (lower != "opera") {
+      EXPECT_EQ(Fields(wrong.out)["edEnemyArmour"], "") << layout;
+    }
+  }
+}
+
+TEST(ArbalonSim, LanguageAndEncodingChooseLabelsAndBytes) {
+  // English labels are found with the default English.lng, not with Russian.lng.
+  const std::string english = Page("page_firefox_enemy_english.txt");
+  EXPECT_NE(Fields(RunSim({"--read", english, "--no-batch"}).out)["edEnemySkill"], "");
+  EXPECT_EQ(
+      Fields(RunSim({"--language", kRussian, "--read", english, "--no-batch"}).out)["edEnemySkill"],
+      "");
+
+  // A UTF-8 copy of a page reads the same once converted.
+  const auto utf8 = std::filesystem::temp_directory_path() /
+                    ("arbalon_sim_utf8_" + std::to_string(::getpid()) + ".txt");
+  {
+    std::ifstream in(Page("page_firefox_enemy.txt"), std::ios::binary);
+    std::string cp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string converted;
+    for (unsigned char c : cp) {
+      // Cyrillic letters of code page 1251 (0xC0..0xFF) are U+0410..U+044F.
+      char32_t cpnt = c >= 0xC0 ? 0x0410 + (c - 0xC0) : c;
+      if (cpnt < 0x80) {
+        converted += static_cast<char>(cpnt);
+      } else if (c >= 0xC0) {
+        converted += static_cast<char>(0xC0 | (cpnt >> 6));
+        converted += static_cast<char>(0x80 | (cpnt & 0x3F));
+      } else {
+        converted += '?';
+      }
+    }
+    std::ofstream(utf8, std::ios::binary) << converted;
+  }
+  const std::vector<std::string> read = {"--language", kRussian, "--read", utf8.string(),
+                                         "--no-batch"};
+  EXPECT_EQ(Fields(RunSim(read).out)["edEnemySkill"], "");
+  auto converting = read;
+  converting.insert(converting.begin(), {"--encoding", "utf-8"});
+  EXPECT_EQ(Fields(RunSim(converting).out)["edEnemySkill"], "47");
+  std::filesystem::remove(utf8);
+}
+
+TEST(ArbalonSim, MissingFilesAndUnknownLayoutsRunNothing) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--read", "/nonexistent/page.txt"},
+        {"--language", "/nonexistent/English.lng"},
+        {"--read", "/"},
+        {"--layout", "firefox"},
+        {"--encoding", "koi8-r"}}) {
+    const Outcome o = RunSim(args);
+    EXPECT_EQ(o.exitCode, 2) << args[0] << " " << args[1];
+    EXPECT_EQ(o.out, "") << args[1];
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  }
+}
+
 TEST(ArbalonSim, HelpExitsWithZero) {
   const Outcome o = RunSim({"--help"});
   EXPECT_EQ(o.exitCode, 0);
