@@ -30,6 +30,10 @@ check() {  # check "what" command...
   fi
 }
 finish() {
+  if ((failed > 0)) && [[ -s ${work:-}/arbalon.log ]]; then
+    echo "--- the program's output (last lines) ---"
+    tail -n 40 "$work/arbalon.log"
+  fi
   echo "$passed passed, $failed failed"
   ((failed == 0))
   exit $?
@@ -100,6 +104,9 @@ for f in "$bin"/arbalon "$bin"/arbalon-sim "$bin"/*.gif "$bin"/*.png "$bin"/*.ic
 done
 ini=$app/arbalon.ini
 app_pid=
+# A ThreadSanitizer build halts at its first report, with the uninstrumented
+# Qt and X libraries left out (other builds ignore this).
+export TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/e2e/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 
 start_program() {
   (cd "$app" && exec ./arbalon) >>"$work/arbalon.log" 2>&1 &
