@@ -161,6 +161,7 @@ TEST_F(WindowBatchTest, TheEventLoopStaysResponsiveDuringAMillionFights) {
       },
       300000));
   probe.stop();
+  RecordProperty("max_tick_gap_us", static_cast<int>(maxGap / 1000));
   EXPECT_TRUE(typed);
   // Generous slack for loaded machines and sanitizers; a flooded queue or a
   // blocked window thread shows gaps of seconds.
