@@ -242,6 +242,23 @@ UronUp=12
 EOF
 start_program
 check "the second run starts" wait_for 30 main_shown
+
+# A long batch: two thousand million fights, started with btnSimulate.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat" 2>/dev/null; }
+batch_busy() {
+  local before after
+  before=$(cpu_ticks)
+  sleep 1
+  after=$(cpu_ticks)
+  [[ -n $before && -n $after ]] && ((after - before >= 20))
+}
+w=$(main_window)
+xdotool windowactivate --sync "$w" >/dev/null 2>&1
+xdotool mousemove --window "$w" 504 35 click 1 sleep 0.2 key --clearmodifiers ctrl+a \
+  type --delay 20 2000000000
+xdotool mousemove --window "$w" 548 131 click 1
+check "a long batch runs" batch_busy
+
 close_main
 wait_for 10 main_hidden
 stored_again() {
@@ -250,7 +267,10 @@ stored_again() {
     ini_has 'Harizma=9' && ini_has 'Dospehi=101' && ini_has 'UronDown=11' && ini_has 'UronUp=12'
 }
 check "the second run loads the stored own stats, language and choices" wait_for 10 stored_again
+check "the batch goes on behind the icon" batch_busy
+rm -f "$ini"
 click_icon 3 2
-check "the second run ends from the icon with exit code 0" ended_with_zero
+check "a right double-click during the batch ends the program with exit code 0" ended_with_zero
+check "that end writes no settings either" test ! -e "$ini"
 
 finish
