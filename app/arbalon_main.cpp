@@ -1,18 +1,13 @@
-// The windowed program.
+// The windowed program: start-up, the message loop, exit code 0.
 #include <QApplication>
 
-#include "config/language.h"
-#include "ui/main_window.h"
 #include "ui/program_settings.h"
+#include "ui/startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(
       QString::fromUtf8(arbalon::ApplicationTitle.data(), arbalon::ApplicationTitle.size()));
-  std::unique_ptr<arbalon::MainWindow> window = arbalon::BuildMainWindow();
-  window->CreateCountdownPicker();
-  arbalon::ListLanguageFiles(window->Controls());
-  arbalon::LoadLanguageFile(window->Controls(), arbalon::CurrentLanguageFile);
-  window->Form()->show();
-  return QApplication::exec();
+  std::unique_ptr<arbalon::Program> program = arbalon::StartUp();
+  return arbalon::RunProgram(*program);
 }

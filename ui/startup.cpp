@@ -148,7 +148,14 @@ std::unique_ptr<Program> StartUp() {
     if (p->optionsWindow) p->optionsWindow->SaveSettings();
   };
   main.Form()->closeHandler = [&tray](bool& accept) { tray.MainWindowClose(accept); };
-  main.Form()->minimiseHandler = [&tray] { return tray.MainWindowMinimise(); };
+  // The window is hidden while it is minimised and leaves that state only when
+  // it comes back (TrayIcon::RestoreWindow): leaving it at once would show the
+  // window again on X11 before the hide takes effect. So the form is told to
+  // keep the state as it is.
+  main.Form()->minimiseHandler = [&tray] {
+    tray.MainWindowMinimise();
+    return false;
+  };
   QObject::connect(main.Button(ControlId::btnHelp), &QPushButton::clicked, main.Form(), [p] {
     if (p->helpWindow) ShowSecondaryWindow(p->helpWindow.get());
   });
