@@ -4,6 +4,14 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_THREAD__)
+// Qt's own libraries are not built with ThreadSanitizer; their internals are
+// suppressed by the file beside the tests, whatever TSAN_OPTIONS says else.
+extern "C" const char* __tsan_default_options() {
+  return "suppressions=" ARBALON_TSAN_SUPPRESSIONS;
+}
+#endif
+
 int main(int argc, char** argv) {
   // Real widgets without a display server.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
