@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +13,9 @@
 #include <QTimer>
 
 #include "engine/author_flag.h"
+#include "engine/batch.h"
 #include "engine/codepage.h"
+#include "import/clipboard.h"
 #include "tests/ui/options_test_support.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
@@ -91,6 +94,31 @@ TEST_F(StartUpTest, TheButtonsOpenTheSecondaryWindowsModally) {
   EXPECT_FALSE(program->optionsWindow->isVisible());
   EXPECT_THAT(folder.readSettings(), HasSubstr("Brouser=Safari\r\n"));
   main.Form()->hide();
+}
+
+TEST_F(StartUpTest, AReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
+  folder.installLanguage("Russian.lng");
+  folder.writeSettings(
+      "[Main]\r\nBrouser=FireFox\r\nLanguage=Russian.lng\r\nInstantSimulate=0\r\n");
+  std::unique_ptr<Program> program = StartUp();
+  MainWindow& main = *program->mainWindow;
+  OptionsWindow& options = *program->optionsWindow;
+  FixedClipboard clipboard(testing::TempProgramFolder::Read(
+      (std::filesystem::path(ARBALON_TEST_DATA) / "page_ie_enemy.txt").string()));
+  main.SetClipboardSource(&clipboard);
+
+  main.Button(ControlId::btnRead)->click();
+  EXPECT_EQ(main.Controls().Text(ControlId::edEnemyStrength), "") << "not a FireFox page";
+
+  options.rbIE->click();
+  main.Button(ControlId::btnRead)->click();
+  EXPECT_EQ(main.Controls().Text(ControlId::edEnemyStrength), "52");
+  EXPECT_EQ(main.Controls().Text(ControlId::edProgress), "") << "no batch with InstantSimulate off";
+
+  options.chkInstantSimulate->click();
+  main.Button(ControlId::btnRead)->click();
+  WaitForSimulation();
+  EXPECT_EQ(main.Controls().Text(ControlId::edProgress), "1000") << "the batch ran";
 }
 
 TEST_F(StartUpTest, ClosingTheMainWindowSavesTheSettings) {
