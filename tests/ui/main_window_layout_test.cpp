@@ -151,6 +151,16 @@ TEST_F(MainWindowLayoutTest, FreshWindowState) {
   EXPECT_EQ(W().Countdown(), nullptr);
 }
 
+TEST_F(MainWindowLayoutTest, NeitherMaximisingNorResizingChangesTheSize) {
+  auto* form = W().Form();
+  ShowActive(form);
+  form->resize(800, 600);
+  EXPECT_EQ(form->size(), QSize(636, 423));
+  form->setWindowState(Qt::WindowMaximized);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->size(), QSize(636, 423));
+}
+
 TEST_F(MainWindowLayoutTest, CountdownPickerIsCreatedLastAtItsPlace) {
   DatePicker& picker = W().CreateCountdownPicker();
   EXPECT_EQ(&picker, W().Countdown());
