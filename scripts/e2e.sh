@@ -91,7 +91,8 @@ wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "w
 
 trayer --edge top --align right --widthtype pixel --width 100 --height 24 \
   --SetDockType true --transparent false >"$work/trayer.log" 2>&1 &
-pids+=($!)
+trayer_pid=$!
+pids+=("$trayer_pid")
 wait_for 20 sh -c 'xdotool search --onlyvisible --class trayer >/dev/null 2>&1' ||
   { echo "e2e.sh: trayer did not start"; cat "$work/trayer.log"; finish; }
 
@@ -208,6 +209,36 @@ click_icon 1
 check "a left click on the icon brings the window back" wait_for 10 main_shown
 check "the icon is gone once the window is back" wait_for 10 icon_absent
 
+# The secondary windows: shown modally from the main window's buttons,
+# hidden again by their own close requests.
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
+shown_named() { [[ -n $(window_named "$1") ]]; }
+hidden_named() { [[ -z $(window_named "$1") ]]; }
+click_in() {  # click_in window x y
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+w=$(main_window)
+xdotool windowactivate --sync "$w" >/dev/null 2>&1
+click_in "$w" 548 174  # btnHelp
+check "btnHelp shows the help window" wait_for 10 shown_named 'Помощь'
+click_in "$w" 600 204  # btnOptions, beside the help window, while it is shown
+sleep 0.5
+check "the main window takes no clicks while the help window is shown" hidden_named 'Настройки'
+xdotool windowactivate --sync "$(window_named 'Помощь')" >/dev/null 2>&1
+xdotool key --clearmodifiers alt+F4
+check "Alt+F4 hides the help window" wait_for 10 hidden_named 'Помощь'
+check "the main window stays shown" main_shown
+
+rm -f "$ini"
+click_in "$w" 548 204  # btnOptions
+check "btnOptions shows the options window" wait_for 10 shown_named 'Настройки'
+options=$(window_named 'Настройки')
+click_in "$options" 44 59    # the radio button Опера
+click_in "$options" 168 187  # Отмена
+check "Отмена hides the options window" wait_for 10 hidden_named 'Настройки'
+check "leaving the options window writes the new browser" \
+  wait_for 10 sh -c "grep -q '^Brouser=Opera' '$ini'"
+
 rm -f "$ini"
 xdotool windowminimize "$(main_window)"
 check "minimising hides the window" wait_for 10 main_hidden
@@ -272,5 +303,26 @@ rm -f "$ini"
 click_icon 3 2
 check "a right double-click during the batch ends the program with exit code 0" ended_with_zero
 check "that end writes no settings either" test ! -e "$ini"
+
+# Third run: a desktop without a notification area. The window is never
+# hidden with no way back: closing it saves and ends the program.
+kill "$trayer_pid"
+wait "$trayer_pid" 2>/dev/null
+no_tray_host() { ! xdotool search --onlyvisible --class trayer >/dev/null 2>&1; }
+wait_for 10 no_tray_host
+rm -f "$ini"
+start_program
+check "without a notification area the program starts" wait_for 30 main_shown
+w=$(main_window)
+xdotool windowminimize "$w"
+minimised() { xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+check "without a notification area minimising minimises the window" wait_for 10 minimised
+check "without a notification area minimising adds no icon and saves nothing" \
+  sh -c "! xdotool search --onlyvisible --class arbalon | grep -vx '$w' | grep -q . && test ! -e '$ini'"
+xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowmap "$w"
+wait_for 10 main_shown
+close_main
+check "without a notification area closing saves the settings" wait_for 15 test -s "$ini"
+check "without a notification area closing ends the program with exit code 0" ended_with_zero
 
 finish
