@@ -106,8 +106,10 @@ done
 ini=$app/arbalon.ini
 app_pid=
 # A ThreadSanitizer build halts at its first report, with the uninstrumented
-# Qt and X libraries left out (other builds ignore this).
+# Qt and X libraries left out; an AddressSanitizer build leaves out what the
+# system libraries keep (other builds ignore both).
 export TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/e2e/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$PWD/tests/e2e/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 start_program() {
   (cd "$app" && exec ./arbalon) >>"$work/arbalon.log" 2>&1 &
