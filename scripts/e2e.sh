@@ -306,15 +306,18 @@ click_icon 3 2
 check "a right double-click during the batch ends the program with exit code 0" ended_with_zero
 check "that end writes no settings either" test ! -e "$ini"
 
-# Third run: a desktop without a notification area. The window is never
-# hidden with no way back: closing it saves and ends the program.
-kill "$trayer_pid"
-wait "$trayer_pid" 2>/dev/null
-no_tray_host() { ! xdotool search --onlyvisible --class trayer >/dev/null 2>&1; }
-wait_for 10 no_tray_host
+# Third run: the notification area goes away while the window is hidden
+# behind it, then a desktop without one. The window is never hidden with no
+# way back: it comes back, closing it then saves and ends the program.
 rm -f "$ini"
 start_program
-check "without a notification area the program starts" wait_for 30 main_shown
+check "the third run starts" wait_for 30 main_shown
+close_main
+wait_for 10 icon_present
+kill "$trayer_pid"
+wait "$trayer_pid" 2>/dev/null
+check "the window comes back when the notification area goes" wait_for 15 main_shown
+rm -f "$ini"
 w=$(main_window)
 xdotool windowminimize "$w"
 minimised() { xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }

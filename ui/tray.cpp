@@ -17,6 +17,9 @@ TrayIcon::TrayIcon(QWidget* mainForm, QObject* parent) : QObject(parent), form_(
   endProgram = [] { QCoreApplication::quit(); };
   // Nothing is saved or awaited: a running batch ends with the process.
   endProgramAtOnce = [] { std::_Exit(0); };
+  watch_ = new QTimer(this);
+  watch_->setInterval(TrayWatchInterval);
+  connect(watch_, &QTimer::timeout, this, &TrayIcon::CheckNotificationArea);
 }
 
 TrayIcon::~TrayIcon() = default;
@@ -50,10 +53,12 @@ void TrayIcon::AddTrayIcon() {
   icon_->show();
   present_ = true;
   WatchIconWindow();
+  watch_->start();
 }
 
 void TrayIcon::RemoveTrayIcon() {
   if (icon_ == nullptr) return;
+  watch_->stop();
   icon_->hide();
   present_ = false;
 }
@@ -74,6 +79,10 @@ void TrayIcon::RestoreWindow() {
     form_->activateWindow();
   }
   RemoveTrayIcon();
+}
+
+void TrayIcon::CheckNotificationArea() {
+  if (present_ && !trayAvailable()) RestoreWindow();
 }
 
 void TrayIcon::LeftButtonReleased() {

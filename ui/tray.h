@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <functional>
 
@@ -14,6 +15,8 @@ namespace arbalon {
 
 // The tip is at most this many characters of the main window's caption.
 inline constexpr int TrayTipLength = 63;
+// How often a hidden window checks that its notification area is still there.
+inline constexpr int TrayWatchInterval = 2000;
 
 // The main window's life behind the notification-area icon: closing or
 // minimising the window hides it (and its taskbar entry) behind the icon; a
@@ -51,6 +54,10 @@ class TrayIcon final : public QObject {
 
   // The window and its taskbar entry back, the icon away.
   void RestoreWindow();
+  // While the icon is present: when the notification area has gone away,
+  // the window comes back, so that it is never left hidden with no way back.
+  // Runs every TrayWatchInterval while the icon is present.
+  void CheckNotificationArea();
 
   // The mouse over the icon, as the notification area reports it.
   void LeftButtonReleased();
@@ -70,6 +77,7 @@ class TrayIcon final : public QObject {
   QSystemTrayIcon* icon_ = nullptr;  // created at the first addition
   QPointer<QWidget> iconWindow_;     // the icon's own window, where Qt has one
   QElapsedTimer sinceRightPress_;
+  QTimer* watch_ = nullptr;
   bool present_ = false;
 };
 

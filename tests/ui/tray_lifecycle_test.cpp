@@ -112,5 +112,16 @@ TEST_F(TrayLifecycle, WithoutANotificationAreaMinimiseIsLeftToTheWindow) {
   EXPECT_TRUE(form.isVisible());
 }
 
+TEST_F(TrayLifecycle, TheWindowComesBackWhenTheNotificationAreaGoes) {
+  tray.MainWindowMinimise();
+  tray.CheckNotificationArea();
+  EXPECT_FALSE(form.isVisible()) << "still there: nothing changes";
+  available = false;
+  tray.CheckNotificationArea();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(tray.IconPresent());
+  EXPECT_EQ(saves + endings + haltings, 0);
+}
+
 }  // namespace
 }  // namespace arbalon
