@@ -155,7 +155,7 @@ icon_absent() { ! icon_present; }
 close_main() {
   local w
   w=$(main_window)
-  xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowfocus --sync "$w"
+  timeout 10 xdotool windowactivate --sync "$w" >/dev/null 2>&1 || timeout 10 xdotool windowfocus --sync "$w"
   xdotool key --clearmodifiers alt+F4
 }
 click_icon() {  # click_icon button [repeat]
@@ -220,13 +220,13 @@ click_in() {  # click_in window x y
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 w=$(main_window)
-xdotool windowactivate --sync "$w" >/dev/null 2>&1
+timeout 10 xdotool windowactivate --sync "$w" >/dev/null 2>&1
 click_in "$w" 548 174  # btnHelp
 check "btnHelp shows the help window" wait_for 10 shown_named 'Помощь'
 click_in "$w" 600 204  # btnOptions, beside the help window, while it is shown
 sleep 0.5
 check "the main window takes no clicks while the help window is shown" hidden_named 'Настройки'
-xdotool windowactivate --sync "$(window_named 'Помощь')" >/dev/null 2>&1
+timeout 10 xdotool windowactivate --sync "$(window_named 'Помощь')" >/dev/null 2>&1
 xdotool key --clearmodifiers alt+F4
 check "Alt+F4 hides the help window" wait_for 10 hidden_named 'Помощь'
 check "the main window stays shown" main_shown
@@ -286,7 +286,7 @@ batch_busy() {
   [[ -n $before && -n $after ]] && ((after - before >= 20))
 }
 w=$(main_window)
-xdotool windowactivate --sync "$w" >/dev/null 2>&1
+timeout 10 xdotool windowactivate --sync "$w" >/dev/null 2>&1
 xdotool mousemove --window "$w" 504 35 click 1 sleep 0.2 key --clearmodifiers ctrl+a \
   type --delay 20 2000000000
 xdotool mousemove --window "$w" 548 131 click 1
@@ -324,7 +324,7 @@ minimised() { xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state: Iconi
 check "without a notification area minimising minimises the window" wait_for 10 minimised
 check "without a notification area minimising adds no icon and saves nothing" \
   sh -c "! xdotool search --onlyvisible --class arbalon | grep -vx '$w' | grep -q . && test ! -e '$ini'"
-xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowmap "$w"
+timeout 10 xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowmap "$w"
 wait_for 10 main_shown
 close_main
 check "without a notification area closing saves the settings" wait_for 15 test -s "$ini"
