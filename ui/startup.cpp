@@ -41,7 +41,9 @@ class ModalShowing final : public QObject {
       return true;
     }
     if (event->type() == QEvent::Hide) {
-      // Hidden without a close request: nothing would end the showing.
+      // Hidden without a close request (or minimised by the window
+      // manager, which Qt reports as a hide): nothing else would end the
+      // showing, and the other windows would stay blocked.
       if (result_ == 0) result_ = -1;
       loop_->quit();
     }
