@@ -155,20 +155,20 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string_vi
     if (!arg.starts_with("--")) return Cat({"unexpected argument ", Quoted(arg)});
     const auto eq = arg.find('=');
     const std::string_view name = arg.substr(0, eq);
-    const auto spec = std::find_if(Table().begin(), Table().end(),
+    const auto option = std::find_if(Table().begin(), Table().end(),
                                    [name](const OptionSpec& o) { return o.name == name; });
-    if (spec == Table().end()) return Cat({"unknown option ", Quoted(name)});
+    if (option == Table().end()) return Cat({"unknown option ", Quoted(name)});
     std::string_view value;
-    if (spec->valueName.empty()) {
+    if (option->valueName.empty()) {
       if (eq != std::string_view::npos) return Cat({name, " takes no value"});
     } else if (eq != std::string_view::npos) {
       value = arg.substr(eq + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      return Cat({name, " needs a value: ", name, " ", spec->valueName});
+      return Cat({name, " needs a value: ", name, " ", option->valueName});
     }
-    if (auto error = spec->parse(value, options)) return *error;
+    if (auto error = option->parse(value, options)) return *error;
   }
   return options;
 }
