@@ -156,7 +156,7 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string_vi
     const auto eq = arg.find('=');
     const std::string_view name = arg.substr(0, eq);
     const auto option = std::find_if(Table().begin(), Table().end(),
-                                   [name](const OptionSpec& o) { return o.name == name; });
+                                     [name](const OptionSpec& o) { return o.name == name; });
     if (option == Table().end()) return Cat({"unknown option ", Quoted(name)});
     std::string_view value;
     if (option->valueName.empty()) {
