@@ -1,8 +1,8 @@
 #include "engine/format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string_view>
 
 namespace arbalon {
 
@@ -10,17 +10,22 @@ namespace {
 
 // x > 0 and finite.
 std::string FormatMagnitude(double x) {
-  // "%.14e" rounds to 15 significant digits, to nearest with ties to even.
-  // Only its digits and exponent are taken, so the locale's decimal point
-  // (one character) does not matter.
+  // Scientific notation with 14 digits after the point rounds to 15
+  // significant digits, to nearest with ties to even. std::to_chars writes it
+  // as printf does in the "C" locale, whatever the locale in force: printf's
+  // decimal point follows LC_NUMERIC, and in some locales it is several bytes.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", x);
+  const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
   // buf is d.dddddddddddddde[+-]XX...
+  const std::string_view sci(buf, static_cast<std::size_t>(written.ptr - buf));
+  const std::size_t e = sci.find('e');
   std::string digits;
   digits.reserve(15);
-  digits.push_back(buf[0]);
-  for (int i = 2; i < 16; ++i) digits.push_back(buf[i]);
-  const int exponent = std::atoi(buf + 17);
+  digits.push_back(sci[0]);
+  digits.append(sci.substr(2, e - 2));
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 2, sci.data() + sci.size(), exponent);
+  if (sci[e + 1] == '-') exponent = -exponent;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   // The decimal point goes after the digit of position exponent.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/format.h"
 
@@ -33,6 +35,42 @@ TEST(FormatDecimal, WritesPlainDecimalWithFifteenSignificantDigits) {
       {0.125, "0.125"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatDecimal(c.x), c.text) << c.x;
+}
+
+// Restores the numeric locale of the C library at the end of a test.
+class NumericLocale {
+ public:
+  NumericLocale() : saved_(std::setlocale(LC_NUMERIC, nullptr)) {}
+  ~NumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+  bool Use(const char* name) { return std::setlocale(LC_NUMERIC, name) != nullptr; }
+
+ private:
+  std::string saved_;
+};
+
+TEST(FormatDecimal, IgnoresTheNumericLocale) {
+  // The windowed program runs under the user's locale. Pashto writes the
+  // decimal point as U+066B (two bytes in UTF-8), Russian as ",".
+  NumericLocale locale;
+  int tried = 0;
+  for (const char* name : {"ps_AF.UTF-8", "ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    if (!locale.Use(name)) continue;
+    ++tried;
+    struct Case {
+      double x;
+      const char* text;
+    } cases[] = {
+        {66.66, "66.66"},
+        {0.05, "0.05"},
+        {1234.5, "1234.5"},
+        {75, "75"},
+        {-2.5, "-2.5"},
+        {1e20, "100000000000000000000"},
+        {1.0 / 3, "0.333333333333333"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatDecimal(c.x), c.text) << name << " " << c.x;
+  }
+  if (tried == 0) GTEST_SKIP() << "no locale with another decimal point is installed";
 }
 
 TEST(FormatDecimal, NonFiniteValuesAreWrittenAsZero) {
