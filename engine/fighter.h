@@ -54,12 +54,12 @@ inline double HitChance(int32_t skill, int32_t agility) {
   return std::trunc(static_cast<double>(product) / static_cast<double>(sum));
 }
 
-// own - opponent when positive, else 0.
+// own - opponent when positive, else 0. The difference is a 32-bit one like
+// every other of the model: it wraps, so absurd charismas far apart can give
+// the advantage to the lower one.
 inline int32_t CharismaAdvantage(int32_t own, int32_t opponent) {
-  // The difference of two 32-bit numbers fits in 64 bits.
-  const int64_t d = static_cast<int64_t>(own) - opponent;
-  if (d <= 0) return 0;
-  return d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d);
+  const int32_t d = WrapSub(own, opponent);
+  return d > 0 ? d : 0;
 }
 
 // Random(101) < chance.

@@ -58,11 +58,23 @@ TEST(HitChance, IsTruncatedPercentOfSkillOverSkillPlusAgility) {
 }
 
 TEST(CharismaAdvantage, IsThePositiveDifference) {
-  EXPECT_EQ(CharismaAdvantage(30, 20), 10);
-  EXPECT_EQ(CharismaAdvantage(20, 30), 0);
-  EXPECT_EQ(CharismaAdvantage(5, 5), 0);
-  EXPECT_EQ(CharismaAdvantage(INT32_MAX, INT32_MIN), INT32_MAX);
-  EXPECT_EQ(CharismaAdvantage(INT32_MIN, INT32_MAX), 0);
+  struct Case {
+    int32_t own, opponent, advantage;
+  } cases[] = {
+      {30, 20, 10},
+      {20, 30, 0},
+      {5, 5, 0},
+      {0, -7, 7},
+      {INT32_MAX, 0, INT32_MAX},
+      // The difference wraps in 32 bits: only its sign in 32 bits counts.
+      {INT32_MAX, -1, 0},          // INT32_MIN: not positive
+      {INT32_MAX, INT32_MIN, 0},   // -1
+      {INT32_MIN, INT32_MAX, 1},   // 1
+      {-2, INT32_MAX, INT32_MAX},  // the lower charisma wins the advantage
+      {INT32_MIN, 1, INT32_MAX},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CharismaAdvantage(c.own, c.opponent), c.advantage) << c.own << " over " << c.opponent;
 }
 
 TEST(RandomSource, DrawsTheKnownSequenceFromStateZero) {
