@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,24 @@ void BM_ReadLargeLanguageFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadLargeLanguageFile)->Unit(benchmark::kMillisecond);
+
+// A broken INI file of 50 MB of blank and comment lines: its memory stays
+// near its size (peak_rss_mb, the process's largest resident size so far).
+void BM_ReadIniOfManyIgnoredLines(benchmark::State& state) {
+  std::string text;
+  text.reserve(50u << 20);
+  while (text.size() < (50u << 20)) text += "\n\n;\n";
+  text += "[ParseOption]\r\nStrength=Found\r\n";
+  for (auto _ : state) {
+    const IniFile ini(text);
+    benchmark::DoNotOptimize(ini.Value("ParseOption", "Strength"));
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadIniOfManyIgnoredLines)->Unit(benchmark::kMillisecond);
 
 // The same file loaded from the language folder into a window, as a pick in
 // the language box does.

@@ -80,6 +80,21 @@ std::string EncodeValue(std::string_view value) {
   return needsQuotes ? '"' + v + '"' : v;
 }
 
+// Where the blank lines at the end of a run of lines begin: the offset of the
+// first of them, 0 when every line is blank, npos when the last line is not.
+std::size_t BlankTail(std::string_view bytes) {
+  std::size_t end = bytes.size();  // end of the line looked at, before its break
+  std::size_t tail = std::string_view::npos;
+  for (;;) {
+    const std::size_t nl = end == 0 ? std::string_view::npos : bytes.rfind('\n', end - 1);
+    const std::size_t begin = nl == std::string_view::npos ? 0 : nl + 1;
+    if (!Trim(bytes.substr(begin, end - begin)).empty()) return tail;
+    if (nl == std::string_view::npos) return 0;
+    tail = begin;
+    end = nl;
+  }
+}
+
 }  // namespace
 
 bool IniNamesEqual(std::string_view a, std::string_view b) {
@@ -114,13 +129,17 @@ IniFile::Line IniFile::ParseLine(std::string bytes, std::string_view eol) {
     const std::size_t close = name.rfind(']');
     if (close != std::string_view::npos) name = name.substr(0, close);
     line.kind = Kind::Section;
-    line.name = std::string(Trim(name));
+    name = Trim(name);
+    line.nameBegin = static_cast<std::size_t>(name.data() - line.bytes.data());
+    line.nameEnd = line.nameBegin + name.size();
     return line;
   }
   const std::size_t eq = content.find('=');
   if (eq == std::string_view::npos) return line;
   line.kind = Kind::Key;
-  line.name = std::string(Trim(content.substr(0, eq)));
+  const std::string_view name = Trim(content.substr(0, eq));
+  line.nameBegin = static_cast<std::size_t>(name.data() - line.bytes.data());
+  line.nameEnd = line.nameBegin + name.size();
   const std::string_view value = Trim(content.substr(eq + 1));
   if (value.empty()) {
     line.valueBegin = line.valueEnd = line.bytes.size();
@@ -131,12 +150,23 @@ IniFile::Line IniFile::ParseLine(std::string bytes, std::string_view eol) {
   return line;
 }
 
+void IniFile::Append(Line line) {
+  if (line.kind == Kind::Other && !lines_.empty() && lines_.back().kind == Kind::Other) {
+    Line& run = lines_.back();
+    run.bytes += run.eol;
+    run.bytes += line.bytes;
+    run.eol = line.eol;
+    return;
+  }
+  lines_.push_back(std::move(line));
+}
+
 IniFile::IniFile(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t nl = text.find('\n', pos);
     if (nl == std::string_view::npos) {
-      lines_.push_back(ParseLine(std::string(text.substr(pos)), {}));
+      Append(ParseLine(std::string(text.substr(pos)), {}));
       break;
     }
     std::size_t end = nl;
@@ -145,14 +175,14 @@ IniFile::IniFile(std::string_view text) {
       --end;
       eol = "\r\n";
     }
-    lines_.push_back(ParseLine(std::string(text.substr(pos, end - pos)), eol));
+    Append(ParseLine(std::string(text.substr(pos, end - pos)), eol));
     pos = nl + 1;
   }
 }
 
 std::size_t IniFile::FindSection(std::string_view section) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == Kind::Section && IniNamesEqual(lines_[i].name, section)) return i;
+    if (lines_[i].kind == Kind::Section && IniNamesEqual(lines_[i].Name(), section)) return i;
   }
   return lines_.size();
 }
@@ -169,7 +199,7 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
   const std::size_t end = SectionEnd(header);
   for (std::size_t i = header + 1; i < end; ++i) {
     const Line& line = lines_[i];
-    if (line.kind == Kind::Key && IniNamesEqual(line.name, key)) {
+    if (line.kind == Kind::Key && IniNamesEqual(line.Name(), key)) {
       const std::string_view raw(line.bytes.data() + line.valueBegin,
                                  line.valueEnd - line.valueBegin);
       return std::string(Unquote(raw));
@@ -193,7 +223,10 @@ void IniFile::SetValue(std::string_view section, std::string_view key, std::stri
     // A new section goes at the end of the file, after a blank line.
     if (!lines_.empty()) {
       if (lines_.back().eol.empty()) lines_.back().eol = "\r\n";
-      if (!Trim(lines_.back().bytes).empty()) lines_.push_back(ParseLine({}, "\r\n"));
+      const Line& last = lines_.back();
+      if (last.kind != Kind::Other || BlankTail(last.bytes) == std::string_view::npos) {
+        lines_.push_back(ParseLine({}, "\r\n"));
+      }
     }
     std::string headerLine = "[";
     headerLine.append(section);
@@ -204,7 +237,7 @@ void IniFile::SetValue(std::string_view section, std::string_view key, std::stri
   }
   const std::size_t end = SectionEnd(header);
   for (std::size_t i = header + 1; i < end; ++i) {
-    if (lines_[i].kind == Kind::Key && IniNamesEqual(lines_[i].name, key)) {
+    if (lines_[i].kind == Kind::Key && IniNamesEqual(lines_[i].Name(), key)) {
       lines_[i] = ParseLine(std::move(bytes), "\r\n");
       return;
     }
@@ -212,7 +245,24 @@ void IniFile::SetValue(std::string_view section, std::string_view key, std::stri
   // A new key follows the last line of its section that is not blank, so the
   // blank lines that separate it from the next section stay where they are.
   std::size_t at = end;
-  while (at > header + 1 && Trim(lines_[at - 1].bytes).empty()) --at;
+  while (at > header + 1 && lines_[at - 1].kind == Kind::Other) {
+    Line& run = lines_[at - 1];
+    const std::size_t tail = BlankTail(run.bytes);
+    if (tail == std::string_view::npos) break;  // the run ends in a line that is not blank
+    if (tail == 0) {                            // blank throughout: the key goes before it
+      --at;
+      continue;
+    }
+    // The run ends in blank lines: they become a run of their own after the key.
+    Line blanks;
+    blanks.bytes = run.bytes.substr(tail);
+    blanks.eol = run.eol;
+    const bool crlf = tail >= 2 && run.bytes[tail - 2] == '\r';
+    run.eol = crlf ? "\r\n" : "\n";
+    run.bytes.resize(tail - (crlf ? 2 : 1));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(blanks));
+    break;
+  }
   if (lines_[at - 1].eol.empty()) lines_[at - 1].eol = "\r\n";
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
                 ParseLine(std::move(bytes), "\r\n"));

@@ -41,17 +41,27 @@ class IniFile {
 
  private:
   enum class Kind : unsigned char { Other, Section, Key };
+  // One section header or key line, or a run of consecutive lines that are
+  // neither (comments, blanks, anything ignored): a file of millions of such
+  // lines costs little more than its bytes.
   struct Line {
-    std::string bytes;     // the line without its line break
+    std::string bytes;     // the line without its line break; for Other the
+                           // whole run, inner line breaks included
     std::string_view eol;  // "\r\n", "\n" or empty (the last line); static texts
     Kind kind = Kind::Other;
-    std::string name;            // section or key name, trimmed; empty for Other
+    std::size_t nameBegin = 0;  // section or key name, trimmed, within bytes
+    std::size_t nameEnd = 0;
     std::size_t valueBegin = 0;  // for Key: the trimmed value within bytes
     std::size_t valueEnd = 0;
+    std::string_view Name() const {
+      return std::string_view(bytes).substr(nameBegin, nameEnd - nameBegin);
+    }
   };
   std::vector<Line> lines_;
 
   static Line ParseLine(std::string bytes, std::string_view eol);
+  // Adds a line read from the text, joining it to a run of ignored lines.
+  void Append(Line line);
   // Index of the first header of the section, or lines_.size().
   std::size_t FindSection(std::string_view section) const;
   // End of the section that starts at `header`: the next header or the end.

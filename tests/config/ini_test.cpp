@@ -95,6 +95,55 @@ TEST(IniFile, AddsAMissingSectionAtTheEndOfTheFile) {
   EXPECT_EQ(empty.Serialize(), "[Main]\r\nBrouser=FireFox\r\n\r\n[Char]\r\nSila=\r\n");
 }
 
+// Comments and blank lines are kept together; where a key is added among them
+// and where a section is added after them must not depend on that.
+TEST(IniFile, AddsKeysAndSectionsInPlaceAmongCommentsAndBlankLines) {
+  struct Case {
+    std::string_view before, section, key, after;
+  };
+  const Case cases[] = {
+      {"[Main]\r\nA=1\r\n;c1\n\r\n;c2\r\n\r\n\n[Char]\r\n", "Main", "C",
+       "[Main]\r\nA=1\r\n;c1\n\r\n;c2\r\nC=3\r\n\r\n\n[Char]\r\n"},
+      {"[Main]\r\n\r\n \t\r\n[Char]\r\n", "Main", "C", "[Main]\r\nC=3\r\n\r\n \t\r\n[Char]\r\n"},
+      {"[Main]\nA=1\n; end", "Main", "C", "[Main]\nA=1\n; end\r\nC=3\r\n"},
+      {"[Main]\nA=1\n; end\n\n", "Main", "C", "[Main]\nA=1\n; end\nC=3\r\n\n"},
+      {"[Main]\r\nA=1\r\n\r\n", "Char", "B", "[Main]\r\nA=1\r\n\r\n[Char]\r\nB=3\r\n"},
+      {"; only a comment", "Char", "B", "; only a comment\r\n\r\n[Char]\r\nB=3\r\n"},
+      {"; c\r\n\r\n; d\r\n", "Char", "B", "; c\r\n\r\n; d\r\n\r\n[Char]\r\nB=3\r\n"},
+      {"[Main]\r\n;x\r\r\n\r\n", "Main", "C", "[Main]\r\n;x\r\r\nC=3\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    IniFile ini(c.before);
+    EXPECT_EQ(ini.Serialize(), c.before);
+    ini.SetValue(c.section, c.key, "3");
+    EXPECT_EQ(ini.Serialize(), c.after) << c.before;
+  }
+
+  IniFile twice("[Main]\r\nA=1\r\n; note\r\n\r\n\r\n[Char]\r\n");
+  twice.SetValue("Main", "B", "2");
+  twice.SetValue("Main", "C", "3");
+  twice.SetValue("Main", "A", "0");
+  EXPECT_EQ(twice.Serialize(), "[Main]\r\nA=0\r\n; note\r\nB=2\r\nC=3\r\n\r\n\r\n[Char]\r\n");
+}
+
+// Millions of lines that are no key, with keys among them: read and written
+// like any other file.
+TEST(IniFile, MillionsOfIgnoredLinesKeepTheirPlace) {
+  std::string text = "[Main]\r\n";
+  for (int i = 0; i < 2000000; ++i) text += i % 3 == 0 ? "; c\r\n" : "\n";
+  text += "Brouser=IE\r\n";
+  text += std::string(3000000, '\n');
+  text += "[Char]\r\nSila=5\r\n";
+  IniFile ini(text);
+  EXPECT_EQ(ini.Value("Main", "Brouser"), "IE");
+  EXPECT_EQ(ini.Value("Char", "Sila"), "5");
+  EXPECT_EQ(ini.Serialize(), text);
+  ini.SetValue("Main", "Language", "English.lng");
+  std::string expected = text;
+  expected.insert(expected.find("Brouser=IE\r\n") + 12, "Language=English.lng\r\n");
+  EXPECT_EQ(ini.Serialize(), expected);
+}
+
 TEST(IniFile, ValuesComeBackExactlyAsSet) {
   const std::string cp1251 = Utf8ToCp1251("Сила «45»");
   const std::string values[] = {"",     "45",          "45abc", "  7 ", "\"quoted\"",
