@@ -32,6 +32,30 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
+// An error goes out as one line: line breaks and other control characters
+// that came with an argument or a file name are shown as escapes.
+std::string OneLine(std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 std::string Quoted(std::string_view s) {
   return Cat({"'", s, "'"});
 }
@@ -278,7 +302,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.languageFile) {
     std::string error;
     if (!LoadLanguageFileFromPath(session.window, *options.languageFile, &error)) {
-      err << kProgram << ": --language: " << error << "\n";
+      err << kProgram << ": --language: " << OneLine(error) << "\n";
       return 2;
     }
   } else {
@@ -286,7 +310,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   }
   for (const Action& action : options.actions) {
     if (auto error = action(session)) {
-      err << kProgram << ": " << *error << "\n";
+      err << kProgram << ": " << OneLine(*error) << "\n";
       return 2;
     }
   }
@@ -308,7 +332,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
 int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   auto parsed = ParseArguments(args);
   if (auto* error = std::get_if<std::string>(&parsed)) {
-    err << kProgram << ": " << *error << " (see --help)\n";
+    err << kProgram << ": " << OneLine(*error) << " (see --help)\n";
     return 2;
   }
   const Options& options = std::get<Options>(parsed);

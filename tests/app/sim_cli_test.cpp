@@ -128,6 +128,29 @@ TEST(Main, ABadCommandLineRunsNothingAndSaysWhyOnOneLine) {
   EXPECT_NE(e.find("edNope"), std::string::npos);
 }
 
+TEST(Main, AnArgumentWithLineBreaksStillGivesOneErrorLine) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* shown;  // how the argument appears in the error
+  } cases[] = {
+      {{"--set", "edOur\nSkill=5"}, "edOur\\nSkill"},
+      {{"--bogus\r\nmore"}, "--bogus\\r\\nmore"},
+      {{"stray\n"}, "stray\\n"},
+      {{"--format", "te\x01xt"}, "te\\x01xt"},
+      {{"--read", "/nonexistent/a\nb.txt"}, "a\\nb.txt"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(Main(c.args, out, err), 2) << c.shown;
+    const std::string e = err.str();
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+    EXPECT_EQ(e.back(), '\n') << e;
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\r'), 0) << e;
+    EXPECT_NE(e.find(c.shown), std::string::npos) << e;
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
 TEST(Main, UnwritableOutputIsAFailure) {
   std::ostringstream out, err;
   out.setstate(std::ios::badbit);
