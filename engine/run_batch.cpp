@@ -41,9 +41,11 @@ SimulationSummary RunBatch(Controls& window, std::stop_token stop, RandomSource&
 
   const int32_t count = window.Number(ControlId::edSimulationCount);
   WindowFighters fighters(window);
-  for (int32_t i = 1; i <= count; ++i) {
+  // A 64-bit index: with a count of INT32_MAX a 32-bit one would overflow
+  // after the last fight.
+  for (int64_t i = 1; i <= count; ++i) {
     if (stop.stop_requested()) return s;
-    window.SetNumber(ControlId::edProgress, i);
+    window.SetNumber(ControlId::edProgress, static_cast<int32_t>(i));
     const DamageExtremes before = s.extremes;
     const FightResult r = SimulateFight(fighters, s.counters, s.extremes, random);
     ShowExtreme(window, ControlId::edOurMinDamage, s.extremes.ownMin, before.ownMin);

@@ -177,6 +177,26 @@ TEST_F(BatchThreadTest, AStopFromElsewhereEndsAWait) {
   EXPECT_FALSE(SimulationRunning());
 }
 
+TEST_F(BatchThreadTest, TheLargestCountsRunUntilStopped) {
+  for (const char* count : {"2147483647", "99999999999", "-2147483648"}) {
+    HeadlessWindow w;
+    SetMatchup(w, count);
+    w.SetText(ControlId::edProgress, "x");
+    StartSimulation(w);
+    if (w.Number(ControlId::edSimulationCount) > 0) {
+      WaitUntil([&] { return w.Number(ControlId::edProgress) > 50; });
+      EXPECT_TRUE(SimulationRunning()) << count;
+      StopSimulation();
+      EXPECT_EQ(w.Text(ControlId::edWinChance), "") << count;
+    } else {
+      WaitForSimulation();  // no fights
+      EXPECT_EQ(w.Text(ControlId::edProgress), "x") << count;
+      EXPECT_EQ(w.Text(ControlId::edWinChance), "0") << count;
+    }
+    EXPECT_FALSE(SimulationRunning()) << count;
+  }
+}
+
 TEST_F(BatchThreadTest, StartsFromSeveralThreadsLeaveOneBatchAtATime) {
   WriterLoggingWindow w;
   WriterLoggingWindow::IgnoreThisThread();
