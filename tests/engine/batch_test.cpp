@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/author_flag.h"
 #include "engine/fight.h"
@@ -251,6 +252,73 @@ TEST_F(BatchTest, SumsBeyondThirtyTwoBitsAverageCorrectly) {
   EXPECT_EQ(Text(ControlId::edOurAvgDamage), TwoDecimals(s.ownSum / 200.0));
   // Whole hits of 10^8; every total of 60000 or more is read as a knockout.
   EXPECT_EQ((s.ownSum + 200 * KnockoutMarker) % 100000000, 0);
+}
+
+// A headless window that logs every write and message box, in order.
+class WriteLoggingWindow : public HeadlessWindow {
+ public:
+  void SetText(ControlId id, std::string_view text) override {
+    log.push_back(std::string(NameOf(id)) + "=" + std::string(text));
+    HeadlessWindow::SetText(id, text);
+  }
+  void SetNumber(ControlId id, int32_t value) override {
+    log.push_back(std::string(NameOf(id)) + "=" + IntToText(value));
+    HeadlessWindow::SetNumber(id, value);
+  }
+  void SetEnabled(ControlId id, bool enabled) override {
+    log.push_back(std::string(NameOf(id)) + (enabled ? " on" : " off"));
+    HeadlessWindow::SetEnabled(id, enabled);
+  }
+  void ShowMessage(std::string_view text, std::stop_token stop) override {
+    log.push_back("message " + std::string(text));
+    HeadlessWindow::ShowMessage(text, stop);
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(BatchTest, WritesItsResultsInOrder) {
+  // Knocked out with the first hit: every fight deals 101, the enemy nothing.
+  WriteLoggingWindow log;
+  SetFighters(log, kKnocker, kVictim);
+  log.SetText(ControlId::edSimulationCount, "2");
+  AuthorOpponentFlag = true;
+  log.log.clear();
+  RunBatch(log, {}, random);
+  ASSERT_GE(log.log.size(), 1u);
+  const std::string win = log.log[log.log.size() - 2];
+  EXPECT_TRUE(win == "edWinChance=71.5" || win == "edWinChance=72.5" || win == "edWinChance=73.5")
+      << win;
+  log.log[log.log.size() - 2] = "edWinChance=lowered";
+  const std::vector<std::string> expected = {
+      "btnSimulate off",
+      "edOurMinDamage=",
+      "edOurMaxDamage=",
+      "edEnemyMinDamage=",
+      "edEnemyMaxDamage=",
+      "edOurAbsorb=0-0",
+      "edEnemyAbsorb=0-0",
+      "edOurCalcChance=100",
+      "edEnemyCalcChance=0",
+      // The first fight fills the extremes; the second leaves them as they are.
+      "edProgress=1",
+      "edOurMinDamage=101",
+      "edOurMaxDamage=101",
+      "edEnemyMinDamage=0",
+      "edEnemyMaxDamage=0",
+      "edOurAvgDamage=101",
+      "edEnemyAvgDamage=0",
+      "edProgress=2",
+      "edOurAvgDamage=101",
+      "edEnemyAvgDamage=0",
+      "edOurHitRate=" + log.Text(ControlId::edOurHitRate),
+      "edEnemyHitRate=0",
+      "edEnemyAvgDamage=0",
+      "edOurAvgDamage=101",
+      "message Error in simulation",
+      "edWinChance=lowered",
+      "btnSimulate on",
+  };
+  EXPECT_EQ(log.log, expected);
 }
 
 TEST_F(BatchTest, AStoppedBatchWritesNoResultsAndLeavesTheButton) {
