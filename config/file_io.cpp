@@ -20,7 +20,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
     if (error != nullptr) *error = "Unable to read " + path + ": " + std::strerror(err);
     return std::nullopt;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a named pipe at the path would block the open until
+  // someone writes to it; it is refused below like any other non-file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -32,6 +34,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
     ::close(fd);
     return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
+  (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
   if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[1 << 16];

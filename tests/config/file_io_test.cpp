@@ -1,6 +1,7 @@
 #include "config/file_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "config/browser_layout.h"
 #include "engine/codepage.h"
@@ -20,6 +21,16 @@ TEST(ReadFileBytes, GivesEveryByteOrNamesThePath) {
     EXPECT_EQ(ReadFileBytes(path, &error), std::nullopt);
     EXPECT_EQ(error.find("Unable to read " + path + ": "), 0u) << error;
   }
+}
+
+// A named pipe nobody writes to must not block the reader.
+TEST(ReadFileBytes, RefusesANamedPipeAtOnce) {
+  testing::TempFolder folder;
+  const std::string pipe = folder / "pipe.ini";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::string error;
+  EXPECT_EQ(ReadFileBytes(pipe, &error), std::nullopt);
+  EXPECT_EQ(error.find("Unable to read " + pipe + ": "), 0u) << error;
 }
 
 TEST(ToCp1251, ConvertsUtf8AndPassesCp1251Through) {

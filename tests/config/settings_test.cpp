@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -182,6 +183,15 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
   }
+}
+
+TEST_F(SettingsFileTest, ANamedPipeAtThePathReadsAsNoFileAndIsNotReplaced) {
+  ASSERT_EQ(::mkfifo(IniPath().c_str(), 0600), 0);
+  const Settings s = ReadSettingsFile();
+  EXPECT_EQ(s.browserLayout, "FireFox");
+  EXPECT_TRUE(s.instantSimulate);
+  EXPECT_EQ(WriteSettingsFile(s), "Unable to write to " + IniPath());
+  EXPECT_TRUE(std::filesystem::is_fifo(IniPath()));
 }
 
 TEST_F(SettingsFileTest, ALinkedSettingsFileStaysALink) {
