@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <deque>
 #include <map>
 #include <string>
@@ -319,6 +320,48 @@ TEST_F(BatchTest, WritesItsResultsInOrder) {
       "btnSimulate on",
   };
   EXPECT_EQ(log.log, expected);
+}
+
+// A number as the result fields write it: optional "-", digits, and a
+// fraction without trailing zeros.
+bool IsResultNumber(const std::string& t) {
+  std::size_t i = t.starts_with('-') ? 1 : 0;
+  const std::size_t digits = i;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+  if (i == digits) return false;
+  if (i == t.size()) return true;
+  if (t[i] != '.' || t.back() == '0' || t.back() == '.') return false;
+  for (++i; i < t.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+  return true;
+}
+
+TEST_F(BatchTest, AbsurdNumbersStillEndWithANumberInEveryField) {
+  const int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  const std::pair<FighterStats, FighterStats> cases[] = {
+      {testing::Fighter(kMin, kMin, kMin, kMin, kMin, kMin),
+       testing::Fighter(kMin, kMin, kMin, kMin, kMin, kMin, kMin)},
+      {testing::Fighter(kMax, kMax, kMax, kMax, kMax, kMax),
+       testing::Fighter(kMax, kMax, kMax, kMax, kMax, kMax, kMax)},
+      {testing::Fighter(kMax, 1, kMax, kMin, kMax, kMin),  // reversed damage ranges
+       testing::Fighter(-5, kMin, -1, kMax, 10, -10, 25)},
+      {testing::Fighter(5, -5, 0, -100, 0, 0), testing::Fighter(-5, 5, 0, -1000, -3, -7, 30)},
+      {testing::Fighter(100, 0, 0, 0, 1000000000, 1000000000), testing::Fighter(0, 0, 0, 0, 0, 0)},
+  };
+  for (const auto& [own, enemy] : cases) {
+    SetFighters(w, own, enemy);
+    w.SetText(ControlId::edSimulationCount, "40");
+    const SimulationSummary s = RunBatch(w, {}, random);
+    EXPECT_TRUE(s.finished);
+    EXPECT_EQ(Text(ControlId::edProgress), "40");
+    for (ControlId id :
+         {ControlId::edOurCalcChance, ControlId::edEnemyCalcChance, ControlId::edOurHitRate,
+          ControlId::edEnemyHitRate, ControlId::edOurAvgDamage, ControlId::edEnemyAvgDamage,
+          ControlId::edOurMinDamage, ControlId::edOurMaxDamage, ControlId::edEnemyMinDamage,
+          ControlId::edEnemyMaxDamage, ControlId::edWinChance})
+      EXPECT_TRUE(IsResultNumber(Text(id))) << NameOf(id) << " " << Text(id);
+    EXPECT_TRUE(w.Enabled(ControlId::btnSimulate));
+  }
 }
 
 TEST_F(BatchTest, AStoppedBatchWritesNoResultsAndLeavesTheButton) {
