@@ -68,6 +68,9 @@ std::optional<std::string> ParseSet(std::string_view value, Options& options) {
   const std::optional<ControlId> id = FindControl(name);
   if (!id) return Cat({"--set: unknown field ", Quoted(name)});
   if (!IsInputField(*id)) return Cat({"--set: ", name, " is not an input field"});
+  // Edit boxes hold one line; a line break would also split the printed field.
+  if (value.find_first_of("\r\n", eq + 1) != std::string_view::npos)
+    return Cat({"--set: the value of ", name, " holds a line break"});
   options.actions.push_back([id = *id, text = Utf8ToCp1251(value.substr(eq + 1))](
                                 Session& s) -> std::optional<std::string> {
     s.window.SetText(id, text);

@@ -38,6 +38,9 @@ TEST(ParseArguments, RejectsWhatItDoesNotKnowNamingTheProblem) {
       {{"--format"}, "needs a value"},
       {{"--no-batch=yes"}, "takes no value"},
       {{"--set", "edOurSkill=5", "--oops"}, "--oops"},
+      // A value printed back must stay on its NAME=VALUE line.
+      {{"--set", "edOurSkill=5\n6"}, "line break"},
+      {{"--set", "edEnemyLifePoints=\r"}, "line break"},
   };
   for (const auto& c : cases) {
     const std::string error = ErrorOf(c.args);
