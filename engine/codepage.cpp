@@ -82,7 +82,10 @@ std::string Utf8ToCp1251(std::string_view text) {
       ++i;
       continue;
     }
-    int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
+    int extra = lead >= 0xF0 && lead < 0xF8   ? 3
+                : lead >= 0xE0                ? 2
+                : lead >= 0xC2 && lead < 0xE0 ? 1
+                                              : -1;
     if (lead >= 0xF8) extra = -1;
     char32_t cp = extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
     bool ok = extra > 0;
@@ -98,6 +101,8 @@ std::string Utf8ToCp1251(std::string_view text) {
       }
       cp = (cp << 6) | (c & 0x3F);
     }
+    // An overlong form (a character in more bytes than it needs) is malformed.
+    if (ok && ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000))) ok = false;
     if (!ok) {
       out += '?';
       ++i;  // resynchronise on the next byte

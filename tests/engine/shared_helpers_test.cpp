@@ -15,12 +15,24 @@ TEST(ParseLeadingInt, ReadsSignAndDigitsAndNothingElse) {
     const char* text;
     int32_t value;
   } cases[] = {
-      {"", 0},          {"0", 0},         {"42", 42},       {"-42", -42},
-      {"+7", 7},        {"12abc", 12},    {" 5", 0},        {"-", 0},
-      {"+", 0},         {"--5", 0},       {"5 6", 5},       {"007", 7},
-      {"2147483647", 2147483647},         {"2147483648", INT32_MIN},
-      {"4294967296", 0},                  {"4294967297", 1},
-      {"-2147483648", INT32_MIN},         {"99999999999999999999", 1661992959},
+      {"", 0},
+      {"0", 0},
+      {"42", 42},
+      {"-42", -42},
+      {"+7", 7},
+      {"12abc", 12},
+      {" 5", 0},
+      {"-", 0},
+      {"+", 0},
+      {"--5", 0},
+      {"5 6", 5},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"2147483648", INT32_MIN},
+      {"4294967296", 0},
+      {"4294967297", 1},
+      {"-2147483648", INT32_MIN},
+      {"99999999999999999999", 1661992959},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseLeadingInt(c.text), c.value) << '"' << c.text << '"';
 }
@@ -43,11 +55,26 @@ TEST(CodePage, RoundTripsEveryAssignedByte) {
 }
 
 TEST(CodePage, UnmappableAndMalformedBecomeQuestionMarks) {
-  EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xADz"), "a?z");      // a CJK character
-  EXPECT_EQ(Utf8ToCp1251("\xF0\x9F\x98\x80"), "?");      // an emoji
-  EXPECT_EQ(Utf8ToCp1251("\xFF\xD0"), "??");             // stray bytes, cut sequence
+  EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xADz"), "a?z");  // a CJK character
+  EXPECT_EQ(Utf8ToCp1251("\xF0\x9F\x98\x80"), "?");  // an emoji
+  EXPECT_EQ(Utf8ToCp1251("\xFF\xD0"), "??");         // stray bytes, cut sequence
   EXPECT_EQ(Utf8ToCp1251("x\xD0"), "x?");
   EXPECT_EQ(Cp1251ToUtf8("\x98"), "?");
+  // Overlong forms are malformed too, even when they spell an ASCII or a
+  // Cyrillic character.
+  struct Case {
+    const char* utf8;
+    const char* cp1251;
+  } overlong[] = {
+      {"a\xE0\x80\xAFz", "a???z"},           // '/' in three bytes
+      {"\xE0\x90\x81", "???"},               // U+0401 in three bytes
+      {"\xF0\x80\x80\xB1", "????"},          // '1' in four bytes
+      {"\xF0\x80\x80\x80x", "????x"},        // NUL in four bytes
+      {"\xED\xA0\x80", "?"},                 // a surrogate: no character
+      {"\xF4\x90\x80\x80", "?"},             // beyond U+10FFFF
+      {"\xE2\x84\x96\xD0\x81", "\xB9\xA8"},  // the shortest forms still read
+  };
+  for (const auto& c : overlong) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
 }
 
 TEST(Controls, NamesRoundTripAndEditBoxesKeepMemberOrder) {
