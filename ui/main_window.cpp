@@ -333,6 +333,11 @@ void MainWindow::Build() {
   language->setEditable(true);
   language->setInsertPolicy(QComboBox::NoInsert);
   language->setCompleter(nullptr);  // typed text stays as typed
+  // Qt makes an entry current when an edit that names it is finished (Return
+  // or the focus leaving) and reports that as a pick. The box's change event
+  // comes from a pick in its list and from typing alone, and after typing no
+  // entry is current.
+  QObject::disconnect(language->lineEdit(), &QLineEdit::editingFinished, language, nullptr);
   language->addItem(QStringLiteral("English"));
   language->setCurrentIndex(0);
 

@@ -162,6 +162,52 @@ TEST_F(MainWindowBehaviourTest, TypingIntoTheLanguageBoxLoadsTheEmptyName) {
   EXPECT_EQ(box->count(), C().ItemCount(cbLanguage));
 }
 
+// Finishing a typed edit is no change of its own, even when the typed text
+// names an entry: the last keystroke's empty name stays in force.
+struct FinishedEdit {
+  const char* name;
+  std::function<void(MainWindow&)> finish;
+};
+void PrintTo(const FinishedEdit& edit, std::ostream* os) {
+  *os << edit.name;
+}
+
+class LanguageEditFinishedTest : public WindowTest,
+                                 public ::testing::WithParamInterface<FinishedEdit> {};
+
+TEST_P(LanguageEditFinishedTest, TypingAnEntrysNameAndFinishingPicksNothing) {
+  ListLanguageFiles(C());
+  CurrentLanguageFile = "English.lng";
+  LoadLanguageFile(C(), "English.lng");
+  QComboBox* box = W().LanguageBox();
+  ASSERT_GE(IndexOf(box, "Russian.lng"), 0);
+  ShowActive(W().Form());
+  box->lineEdit()->setFocus();
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box->lineEdit(), "Russian.lng");
+  ASSERT_EQ(CurrentLanguageFile, "");
+  GetParam().finish(W());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(CurrentLanguageFile, "");
+  EXPECT_EQ(C().CurrentIndex(cbLanguage), -1);
+  EXPECT_EQ(C().Text(btnRead), "ReadIn") << "the fallbacks of the empty name stay";
+  EXPECT_EQ(box->lineEdit()->text(), "Russian.lng");
+  W().Form()->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FinishedEdits, LanguageEditFinishedTest,
+    ::testing::Values(FinishedEdit{"Return",
+                                   [](MainWindow& w) {
+                                     QTest::keyClick(w.LanguageBox()->lineEdit(), Qt::Key_Return);
+                                   }},
+                      FinishedEdit{
+                          "FocusLeaves",
+                          [](MainWindow& w) {
+                            w.Widget(ControlId::edOurStrength)->setFocus(Qt::TabFocusReason);
+                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MainWindowBehaviourTest, CodeChangingTheLanguageBoxRaisesNoChange) {
   ListLanguageFiles(C());
   CurrentLanguageFile = "sentinel";
