@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "config/file_io.h"
 #include "config/ini.h"
 #include "config/paths.h"
+#include "engine/codepage.h"
 
 namespace arbalon {
 namespace fs = std::filesystem;
@@ -78,6 +80,33 @@ bool HasLngExtension(const std::string& name) {
   return name.size() >= 4 && IniNamesEqual(std::string_view(name).substr(name.size() - 4), ".lng");
 }
 
+// File names here are UTF-8 and the program's texts code page 1251: a name
+// that converts to code page 1251 and back unchanged is listed converted, so
+// the language box shows it as it is spelled; any other name is listed as its
+// bytes.
+std::string FileNameToText(const std::string& name) {
+  std::string text = Utf8ToCp1251(name);
+  return Cp1251ToUtf8(text) == name ? text : name;
+}
+
+// The language file that a listed name stands for: the name converted back to
+// UTF-8, else the name's own bytes; nothing when neither is a plain file of
+// the language folder or the name could reach outside it.
+std::optional<fs::path> LanguageFilePath(std::string_view fileName) {
+  if (fileName.empty() ||
+      fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
+      fileName.find("..") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const fs::path folder(LanguageFolder());
+  for (const std::string& name : {Cp1251ToUtf8(fileName), std::string(fileName)}) {
+    std::error_code ec;
+    const fs::path path = folder / name;
+    if (fs::is_regular_file(fs::symlink_status(path, ec)) && !ec) return path;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string LanguageFolder() {
@@ -98,14 +127,7 @@ std::string LanguageFolder() {
 }
 
 bool IsLoadableLanguageFile(std::string_view fileName) {
-  if (fileName.empty() ||
-      fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
-      fileName.find("..") != std::string_view::npos) {
-    return false;
-  }
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(fs::path(LanguageFolder()) / fileName, ec);
-  return !ec && fs::is_regular_file(status);
+  return LanguageFilePath(fileName).has_value();
 }
 
 void ListLanguageFiles(Controls& window) {
@@ -114,7 +136,7 @@ void ListLanguageFiles(Controls& window) {
   std::error_code ec;
   for (fs::directory_iterator it(LanguageFolder(), ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (HasLngExtension(name)) names.push_back(std::move(name));
+    if (HasLngExtension(name)) names.push_back(FileNameToText(name));
   }
   // NTFS lists a folder in this order; other file systems in no useful one.
   std::sort(names.begin(), names.end(), IniNameLess);
@@ -123,8 +145,8 @@ void ListLanguageFiles(Controls& window) {
 
 void LoadLanguageFile(Controls& window, std::string_view fileName) {
   IniFile file;
-  if (IsLoadableLanguageFile(fileName)) {
-    file = ReadIniFile((fs::path(LanguageFolder()) / fileName).string());
+  if (const std::optional<fs::path> path = LanguageFilePath(fileName)) {
+    file = ReadIniFile(path->string());
   }
   ApplyLanguage(window, file);
   const int count = window.ItemCount(ControlId::cbLanguage);

@@ -41,7 +41,9 @@ bool IsLoadableLanguageFile(std::string_view fileName);
 // Fills cbLanguage with the names of the "*.lng" entries of the language
 // folder (the extension in any letter case, folders included), in the order
 // of a case-insensitive file system (by name, letter case folded); empty when
-// the folder is missing or holds none.
+// the folder is missing or holds none. Names are given in code page 1251 when
+// they convert to it and back unchanged, else as their bytes; either form
+// loads the file.
 void ListLanguageFiles(Controls& window);
 
 // Loads the language file of that name from the language folder: sets the 32

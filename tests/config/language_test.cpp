@@ -116,6 +116,28 @@ TEST_F(LanguageTest, ListsTheLngEntriesOfTheLanguageFolder) {
   EXPECT_EQ(window_.CurrentIndex(ControlId::cbLanguage), -1);
 }
 
+// The language box shows code page 1251 texts; the file system names files in
+// UTF-8.
+TEST_F(LanguageTest, ListsAndLoadsFilesWhoseNamesAreNotPlainAscii) {
+  const std::string lang = MakeLangFolder();
+  WriteBytes(lang + "/" + "Українська.lng", "[Interface]\r\nbtnRead=Uk\r\n");
+  const std::string cp1251Bytes = Utf8ToCp1251("Русский.lng");  // not UTF-8: kept as is
+  WriteBytes(lang + "/" + cp1251Bytes, "[Interface]\r\nbtnRead=Ru\r\n");
+  const std::string outside = "日本語.lng";  // no code page 1251 spelling: kept as is
+  WriteBytes(lang + "/" + outside, "[Interface]\r\nbtnRead=Ja\r\n");
+  ListLanguageFiles(window_);
+  const std::vector<std::string> entries = Entries();
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{outside, cp1251Bytes, Utf8ToCp1251("Українська.lng")}));
+  const std::string loaded[] = {"Ja", "Ru", "Uk"};
+  for (int i = 0; i < 3; ++i) {
+    window_.SetCurrentIndex(ControlId::cbLanguage, i);
+    ChangeLanguage(window_);
+    EXPECT_EQ(window_.Text(ControlId::btnRead), loaded[i]) << i;
+    EXPECT_EQ(window_.CurrentIndex(ControlId::cbLanguage), i);
+  }
+}
+
 TEST_F(LanguageTest, NoFolderLeavesTheListEmpty) {
   ListLanguageFiles(window_);  // the creation entry "English" goes too
   EXPECT_TRUE(Entries().empty());
