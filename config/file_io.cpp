@@ -83,10 +83,16 @@ bool ReplaceFileAtomically(const std::string& requested, std::string_view conten
 
   // The temporary file lies in the same folder so that the rename stays on one
   // file system and is atomic.
+  // A name already taken (left by a run of the same process id that ended
+  // before its rename) is passed over, not taken as a failure.
   static std::atomic<unsigned> counter{0};
-  const std::string temp =
-      path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 1000 && fd < 0; ++attempt) {
+    temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
   bool ok = true;
   if (exists) (void)::fchmod(fd, old.st_mode & 07777);  // a replaced file keeps its permissions

@@ -194,6 +194,16 @@ TEST_F(SettingsFileTest, ANamedPipeAtThePathReadsAsNoFileAndIsNotReplaced) {
   EXPECT_TRUE(std::filesystem::is_fifo(IniPath()));
 }
 
+// A run that ended between creating its temporary file and the rename leaves
+// that file behind; a later process of the same id must still be able to save.
+TEST_F(SettingsFileTest, TemporaryFilesLeftBehindDoNotStopAWrite) {
+  for (int i = 0; i < 300; ++i) {
+    WriteBytes(IniPath() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(i), "x");
+  }
+  EXPECT_EQ(WriteSettingsFile(Settings{}), std::nullopt);
+  EXPECT_EQ(ReadBytes(IniPath()), kFreshFile);
+}
+
 TEST_F(SettingsFileTest, ALinkedSettingsFileStaysALink) {
   const std::string target = folder_ / "elsewhere.ini";
   WriteBytes(target, "[Main]\r\nBrouser=IE\r\n");
