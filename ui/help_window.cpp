@@ -19,18 +19,49 @@
 namespace arbalon {
 namespace {
 
+// The cell height the title's font asks for.
+constexpr int kTitleCellHeight = 25;
+
 QString FromAscii(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A font whose cell (ascent plus descent) is at most `cell` pixels high, as
-// close to it as the font allows.
-QFont FontWithCellHeight(QFont font, int cell) {
-  for (int pixels = cell; pixels > 1; --pixels) {
-    font.setPixelSize(pixels);
-    if (QFontMetrics(font).height() <= cell) break;
+// Gives the title label an italic fixed-pitch font with the largest cell
+// (ascent plus descent) of at most `cell` pixels in which its whole text shows
+// inside its frame. A fixed-pitch face with a 25-pixel cell makes the title
+// wider than its place, where its last word would wrap out of sight, so the
+// size comes down until the title fits; another fixed-pitch family with
+// Cyrillic letters is taken only when it fits with a larger cell than the
+// system's fixed font.
+void FitTitleFont(QLabel* title, int cell) {
+  QFont base = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  base.setFixedPitch(true);
+  base.setStyleHint(QFont::TypeWriter);
+  base.setItalic(true);
+  QStringList families{QFontInfo(base).family()};
+  for (const QString& family : QFontDatabase::families(QFontDatabase::Cyrillic)) {
+    if (QFontDatabase::isFixedPitch(family) && !families.contains(family)) families << family;
   }
-  return font;
+  QFont best = base;
+  best.setPixelSize(2);
+  int bestCell = 0;
+  for (const QString& family : families) {
+    QFont font = base;
+    font.setFamily(family);
+    for (int pixels = cell; pixels > 1; --pixels) {
+      font.setPixelSize(pixels);
+      const int height = QFontMetrics(font).height();
+      if (height > cell) continue;
+      title->setFont(font);
+      if (title->heightForWidth(title->width()) > title->height()) continue;
+      if (height > bestCell) {
+        best = font;
+        bestCell = height;
+      }
+      break;
+    }
+  }
+  title->setFont(best);
 }
 
 void SetTextColour(QLabel* label, const QColor& colour) {
@@ -96,17 +127,13 @@ HelpWindow::HelpWindow(QWidget* parent)
 
   lblHelpTitle = new QLabel(QString::fromUtf8("Симулятор боёв для онлайн игры Pugnarium"), this);
   lblHelpTitle->setWordWrap(true);
-  lblHelpTitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // Centred in height: Qt's indent inside a frame then leaves the cell's
+  // height alone.
+  lblHelpTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   lblHelpTitle->setFrameStyle(QFrame::Box | QFrame::Plain);
   lblHelpTitle->setLineWidth(1);
-  {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setFixedPitch(true);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setItalic(true);
-    lblHelpTitle->setFont(FontWithCellHeight(font, 25));
-  }
   lblHelpTitle->setGeometry(128, 8, 393, 25);
+  FitTitleFont(lblHelpTitle, kTitleCellHeight);
 
   lblHelpNewVersion = new QLabel(QString::fromUtf8("Новые версии тут"), this);
   bold(lblHelpNewVersion);

@@ -133,6 +133,18 @@ TEST_F(HelpWindowTest, FormAsBuilt) {
   EXPECT_EQ(window.edHelpText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
+TEST_F(HelpWindowTest, TheWholeTitleShowsInsideItsFrame) {
+  HelpWindow window;
+  QLabel* title = window.lblHelpTitle;
+  // Wrapped as the label wraps it, inside its frame and indent, the title
+  // needs no more height than the label has: no line wraps out of sight.
+  EXPECT_LE(title->heightForWidth(title->width()), title->height());
+  EXPECT_LE(QFontMetrics(title->font()).boundingRect(title->text()).width(),
+            title->contentsRect().width());
+  EXPECT_TRUE(title->font().fixedPitch());
+  EXPECT_TRUE(title->font().italic());
+}
+
 TEST_F(HelpWindowTest, TheTextCanBeSelectedAndCopiedButNotEdited) {
   HelpWindow window;
   QString expected = QString::fromStdString(Cp1251ToUtf8(HelpText()));
