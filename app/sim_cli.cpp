@@ -16,15 +16,6 @@ namespace {
 
 constexpr std::string_view kProgram = "arbalon-sim";
 
-constexpr std::array kInputFields = {
-    ControlId::edOurStrength,     ControlId::edOurSkill,        ControlId::edOurAgility,
-    ControlId::edOurConstitution, ControlId::edOurCharisma,     ControlId::edOurArmour,
-    ControlId::edOurDamageMin,    ControlId::edOurDamageMax,    ControlId::edEnemyStrength,
-    ControlId::edEnemySkill,      ControlId::edEnemyAgility,    ControlId::edEnemyConstitution,
-    ControlId::edEnemyCharisma,   ControlId::edEnemyArmour,     ControlId::edEnemyDamageMin,
-    ControlId::edEnemyDamageMax,  ControlId::edEnemyLifePoints, ControlId::edSimulationCount,
-};
-
 // Joins texts by appending (which also keeps g++ 12's -Wrestrict quiet about operator+).
 std::string Cat(std::initializer_list<std::string_view> parts) {
   std::string out;
@@ -172,7 +163,11 @@ std::span<const OptionSpec> OptionTable() {
 }
 
 bool IsInputField(ControlId id) {
-  return std::find(kInputFields.begin(), kInputFields.end(), id) != kInputFields.end();
+  auto in = [id](const auto& fields) {
+    return std::find(fields.begin(), fields.end(), id) != fields.end();
+  };
+  return in(kOwnStatFields) || in(kEnemyStatFields) || id == ControlId::edEnemyLifePoints ||
+         id == ControlId::edSimulationCount;
 }
 
 std::variant<Options, std::string> ParseArguments(std::span<const std::string_view> args) {

@@ -31,15 +31,6 @@ int32_t ValueAfter(std::string_view page, const std::string& label, std::string_
   return ParseLeadingInt(TextBetween(page, label + std::string(suffix), end));
 }
 
-constexpr ControlId kOwnFields[8] = {ControlId::edOurStrength,  ControlId::edOurSkill,
-                                     ControlId::edOurAgility,   ControlId::edOurConstitution,
-                                     ControlId::edOurCharisma,  ControlId::edOurArmour,
-                                     ControlId::edOurDamageMin, ControlId::edOurDamageMax};
-constexpr ControlId kEnemyFields[8] = {ControlId::edEnemyStrength,  ControlId::edEnemySkill,
-                                       ControlId::edEnemyAgility,   ControlId::edEnemyConstitution,
-                                       ControlId::edEnemyCharisma,  ControlId::edEnemyArmour,
-                                       ControlId::edEnemyDamageMin, ControlId::edEnemyDamageMax};
-
 }  // namespace
 
 std::string_view OwnPageSentence() {
@@ -110,10 +101,10 @@ void ImportFromClipboard(Controls& window, ClipboardSource& clipboard,
 
   if (PosFrom(page, OwnPageSentence(), 1) >= 2) {
     AuthorOpponentFlag = false;
-    for (std::size_t i = 0; i < values.size(); ++i) window.SetNumber(kOwnFields[i], values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) window.SetNumber(kOwnStatFields[i], values[i]);
     return;
   }
-  for (std::size_t i = 0; i < values.size(); ++i) window.SetNumber(kEnemyFields[i], values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) window.SetNumber(kEnemyStatFields[i], values[i]);
   if (instantSimulate) StartSimulation(window);
 }
 

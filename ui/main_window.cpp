@@ -344,13 +344,15 @@ void MainWindow::Build() {
   // Options and looks of the kinds.
   for (ControlId id : {btnClear, btnRead, btnSimulate, btnHelp, btnOptions})
     Widget(id)->setCursor(Qt::PointingHandCursor);
-  for (ControlId id :
-       {edOurStrength, edOurSkill, edOurAgility, edOurConstitution, edOurCharisma, edOurArmour,
-        edOurDamageMin, edOurDamageMax, edEnemyStrength, edEnemySkill, edEnemyAgility,
-        edEnemyLifePoints, edEnemyConstitution, edEnemyCharisma, edEnemyArmour, edEnemyDamageMin,
-        edEnemyDamageMax, edSimulationCount, edProgress}) {
-    Edit(id)->setValidator(new DigitsOnlyValidator(Edit(id)));
-  }
+  // The fields the user types numbers into: the seventeen stat fields and the
+  // number of fights.
+  constexpr std::array kTypedFields = {
+      edOurStrength,    edOurSkill,        edOurAgility,        edOurConstitution, edOurCharisma,
+      edOurArmour,      edOurDamageMin,    edOurDamageMax,      edEnemyStrength,   edEnemySkill,
+      edEnemyAgility,   edEnemyLifePoints, edEnemyConstitution, edEnemyCharisma,   edEnemyArmour,
+      edEnemyDamageMin, edEnemyDamageMax,  edSimulationCount};
+  for (ControlId id : kTypedFields) Edit(id)->setValidator(new DigitsOnlyValidator(Edit(id)));
+  progress->setValidator(new DigitsOnlyValidator(progress));
   constexpr std::array kResultFields = {edOurAvgDamage,   edOurMaxDamage,   edOurMinDamage,
                                         edOurAbsorb,      edOurHitRate,     edOurCalcChance,
                                         edEnemyAvgDamage, edEnemyMaxDamage, edEnemyMinDamage,
@@ -377,13 +379,8 @@ void MainWindow::Build() {
   connect(language->lineEdit(), &QLineEdit::textEdited, this, &MainWindow::OnLanguageTyped);
   ConnectCountdown(*this);
 
-  for (ControlId id :
-       {edOurStrength, edOurSkill, edOurAgility, edOurConstitution, edOurCharisma, edOurArmour,
-        edOurDamageMin, edOurDamageMax, edEnemyStrength, edEnemySkill, edEnemyAgility,
-        edEnemyLifePoints, edEnemyConstitution, edEnemyCharisma, edEnemyArmour, edEnemyDamageMin,
-        edEnemyDamageMax, edSimulationCount, cbLanguage}) {
-    SetFieldBackground(Widget(id), kWindowColour);
-  }
+  for (ControlId id : kTypedFields) SetFieldBackground(Widget(id), kWindowColour);
+  SetFieldBackground(language, kWindowColour);
   SetFieldBackground(winField, kLight3DColour);
   SetFieldBackground(progress, kLight3DColour);
   for (ControlId id : kResultFields) SetFieldBackground(Widget(id), kScrollBarColour);

@@ -11,13 +11,6 @@
 namespace arbalon {
 namespace {
 
-// The own stat fields in the order of Settings::ownStats.
-constexpr std::array<ControlId, 8> kOwnStatFields = {
-    ControlId::edOurStrength,     ControlId::edOurSkill,     ControlId::edOurAgility,
-    ControlId::edOurConstitution, ControlId::edOurCharisma,  ControlId::edOurArmour,
-    ControlId::edOurDamageMin,    ControlId::edOurDamageMax,
-};
-
 // Radio buttons in the order in which they are tested; a later one overrides.
 constexpr std::array<std::pair<ControlId, BrowserLayout>, 4> kBrowserButtons = {{
     {ControlId::rbSafari, BrowserLayout::Safari},
