@@ -15,7 +15,7 @@
 #include "config/browser_layout.h"
 #include "config/file_io.h"
 #include "engine/controls.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 
 namespace arbalon::sim {
 

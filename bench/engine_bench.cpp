@@ -8,7 +8,7 @@
 
 #include "engine/batch.h"
 #include "engine/fight.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "engine/run_batch.h"
 
 namespace arbalon {

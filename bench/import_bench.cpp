@@ -13,7 +13,7 @@
 #include "config/language.h"
 #include "config/paths.h"
 #include "engine/codepage.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "import/page_import.h"
 
 namespace arbalon {

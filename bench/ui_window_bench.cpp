@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "engine/batch.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "ui/main_window.h"
 
 namespace arbalon {

@@ -8,7 +8,8 @@ namespace arbalon {
 namespace {
 
 constexpr std::array<ControlInfo, kControlCount> kControls = {{
-#define ARBALON_CONTROL_INFO(name, kind) {ControlId::name, #name, ControlKind::kind},
+#define ARBALON_CONTROL_INFO(name, kind, window) \
+  {ControlId::name, #name, ControlKind::kind, WindowId::window},
     ARBALON_CONTROLS(ARBALON_CONTROL_INFO)
 #undef ARBALON_CONTROL_INFO
 }};
@@ -17,7 +18,7 @@ const std::vector<ControlId>& EditBoxes() {
   static const std::vector<ControlId> boxes = [] {
     std::vector<ControlId> v;
     for (const auto& c : kControls)
-      if (c.kind == ControlKind::EditBox) v.push_back(c.id);
+      if (c.kind == ControlKind::EditBox && c.window == WindowId::Main) v.push_back(c.id);
     return v;
   }();
   return boxes;
@@ -25,11 +26,17 @@ const std::vector<ControlId>& EditBoxes() {
 
 }  // namespace
 
-std::span<const ControlInfo> AllControls() { return kControls; }
+std::span<const ControlInfo> AllControls() {
+  return kControls;
+}
 
-const ControlInfo& InfoOf(ControlId id) { return kControls[static_cast<std::size_t>(id)]; }
+const ControlInfo& InfoOf(ControlId id) {
+  return kControls[static_cast<std::size_t>(id)];
+}
 
-std::string_view NameOf(ControlId id) { return InfoOf(id).name; }
+std::string_view NameOf(ControlId id) {
+  return InfoOf(id).name;
+}
 
 std::optional<ControlId> FindControl(std::string_view name) {
   auto it = std::find_if(kControls.begin(), kControls.end(),
@@ -38,6 +45,20 @@ std::optional<ControlId> FindControl(std::string_view name) {
   return it->id;
 }
 
-std::span<const ControlId> MainEditBoxes() { return EditBoxes(); }
+std::span<const ControlId> MainEditBoxes() {
+  return EditBoxes();
+}
+
+ControlId FormOf(WindowId window) {
+  switch (window) {
+    case WindowId::Main:
+      break;
+    case WindowId::Options:
+      return ControlId::OptionsForm;
+    case WindowId::Help:
+      return ControlId::HelpForm;
+  }
+  return ControlId::MainForm;
+}
 
 }  // namespace arbalon

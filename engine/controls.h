@@ -12,98 +12,114 @@
 
 namespace arbalon {
 
-// Every control of the main window, in the window's member order, followed by
-// the options window's choices. The engine, the page import and the language
-// and settings code reach the windows only through these names.
-#define ARBALON_CONTROLS(X)                                               \
-  X(MainForm, Form) /* the main window itself; its text is the caption */ \
-  X(gbOur, GroupBox)                                                      \
-  X(lblOurStrength, Label)                                                \
-  X(edOurStrength, EditBox)                                               \
-  X(lblOurSkill, Label)                                                   \
-  X(edOurSkill, EditBox)                                                  \
-  X(lblOurAgility, Label)                                                 \
-  X(edOurAgility, EditBox)                                                \
-  X(lblOurConstitution, Label)                                            \
-  X(edOurConstitution, EditBox)                                           \
-  X(lblOurCharisma, Label)                                                \
-  X(edOurCharisma, EditBox)                                               \
-  X(lblOurArmour, Label)                                                  \
-  X(edOurArmour, EditBox)                                                 \
-  X(lblOurDamage, Label)                                                  \
-  X(edOurDamageMin, EditBox)                                              \
-  X(edOurDamageMax, EditBox)                                              \
-  X(lblOurDamageDash, Label)                                              \
-  X(gbEnemy, GroupBox)                                                    \
-  X(lblEnemyStrength, Label)                                              \
-  X(edEnemyStrength, EditBox)                                             \
-  X(lblEnemySkill, Label)                                                 \
-  X(edEnemySkill, EditBox)                                                \
-  X(lblEnemyAgility, Label)                                               \
-  X(edEnemyAgility, EditBox)                                              \
-  X(lblEnemyConstitution, Label)                                          \
-  X(edEnemyConstitution, EditBox)                                         \
-  X(lblEnemyCharisma, Label)                                              \
-  X(edEnemyCharisma, EditBox)                                             \
-  X(lblEnemyArmour, Label)                                                \
-  X(edEnemyArmour, EditBox)                                               \
-  X(lblEnemyDamage, Label)                                                \
-  X(edEnemyDamageMin, EditBox)                                            \
-  X(edEnemyDamageMax, EditBox)                                            \
-  X(lblEnemyDamageDash, Label)                                            \
-  X(btnRead, Button)                                                      \
-  X(edSimulationCount, EditBox)                                           \
-  X(btnSimulate, Button)                                                  \
-  X(lblSimulationCount, Label)                                            \
-  X(btnClear, Button)                                                     \
-  X(btnHelp, Button)                                                      \
-  X(lblNewVersion, Label)                                                 \
-  X(btnOptions, Button)                                                   \
-  X(lblEnemyLifePoints, Label)                                            \
-  X(edEnemyLifePoints, EditBox)                                           \
-  X(edProgress, EditBox)                                                  \
-  X(gbWinChance, GroupBox)                                                \
-  X(edWinChance, EditBox)                                                 \
-  X(lblPercent, Label)                                                    \
-  X(gbEnemyResults, GroupBox)                                             \
-  X(edEnemyAvgDamage, EditBox)                                            \
-  X(edEnemyAbsorb, EditBox)                                               \
-  X(edEnemyHitRate, EditBox)                                              \
-  X(edEnemyCalcChance, EditBox)                                           \
-  X(gbOurResults, GroupBox)                                               \
-  X(edOurCalcChance, EditBox)                                             \
-  X(edOurHitRate, EditBox)                                                \
-  X(edOurAbsorb, EditBox)                                                 \
-  X(edOurAvgDamage, EditBox)                                              \
-  X(lblAuthorLink, Label)                                                 \
-  X(gbResults, GroupBox)                                                  \
-  X(lblSrDemage, Label)                                                   \
-  X(lblAbsorb, Label)                                                     \
-  X(lblChance, Label)                                                     \
-  X(lblCalculated, Label)                                                 \
-  X(tmrBlink, Timer)                                                      \
-  X(gifAvatar, AnimatedImage)                                             \
-  X(btnCountdownStart, Button)                                            \
-  X(btnCountdownPause, Button)                                            \
-  X(tmrCountdown, Timer)                                                  \
-  X(cbLanguage, ComboBox)                                                 \
-  X(lblTranslateNotice, Label)                                            \
-  X(edOurMaxDamage, EditBox)                                              \
-  X(edOurMinDamage, EditBox)                                              \
-  X(edEnemyMinDamage, EditBox)                                            \
-  X(edEnemyMaxDamage, EditBox)                                            \
-  X(lblMaxDemage, Label)                                                  \
-  X(lblMinDemage, Label)                                                  \
-  X(dtCountdown, TimePicker)                                              \
-  /* Options window. */                                                   \
-  X(rbFireFox, RadioButton)                                               \
-  X(rbSafari, RadioButton)                                                \
-  X(rbOpera, RadioButton)                                                 \
-  X(rbIE, RadioButton)                                                    \
-  X(chkInstantSimulate, CheckBox)
+// Every control of the program's windows, window by window, each in the
+// window's creation order: the main window in its member order, then the
+// options and the help window. The engine, the page import, the language
+// and settings code and the window behaviour reach the windows only through
+// these names.
+#define ARBALON_CONTROLS(X)                                                     \
+  X(MainForm, Form, Main) /* the main window itself; its text is the caption */ \
+  X(gbOur, GroupBox, Main)                                                      \
+  X(lblOurStrength, Label, Main)                                                \
+  X(edOurStrength, EditBox, Main)                                               \
+  X(lblOurSkill, Label, Main)                                                   \
+  X(edOurSkill, EditBox, Main)                                                  \
+  X(lblOurAgility, Label, Main)                                                 \
+  X(edOurAgility, EditBox, Main)                                                \
+  X(lblOurConstitution, Label, Main)                                            \
+  X(edOurConstitution, EditBox, Main)                                           \
+  X(lblOurCharisma, Label, Main)                                                \
+  X(edOurCharisma, EditBox, Main)                                               \
+  X(lblOurArmour, Label, Main)                                                  \
+  X(edOurArmour, EditBox, Main)                                                 \
+  X(lblOurDamage, Label, Main)                                                  \
+  X(edOurDamageMin, EditBox, Main)                                              \
+  X(edOurDamageMax, EditBox, Main)                                              \
+  X(lblOurDamageDash, Label, Main)                                              \
+  X(gbEnemy, GroupBox, Main)                                                    \
+  X(lblEnemyStrength, Label, Main)                                              \
+  X(edEnemyStrength, EditBox, Main)                                             \
+  X(lblEnemySkill, Label, Main)                                                 \
+  X(edEnemySkill, EditBox, Main)                                                \
+  X(lblEnemyAgility, Label, Main)                                               \
+  X(edEnemyAgility, EditBox, Main)                                              \
+  X(lblEnemyConstitution, Label, Main)                                          \
+  X(edEnemyConstitution, EditBox, Main)                                         \
+  X(lblEnemyCharisma, Label, Main)                                              \
+  X(edEnemyCharisma, EditBox, Main)                                             \
+  X(lblEnemyArmour, Label, Main)                                                \
+  X(edEnemyArmour, EditBox, Main)                                               \
+  X(lblEnemyDamage, Label, Main)                                                \
+  X(edEnemyDamageMin, EditBox, Main)                                            \
+  X(edEnemyDamageMax, EditBox, Main)                                            \
+  X(lblEnemyDamageDash, Label, Main)                                            \
+  X(btnRead, Button, Main)                                                      \
+  X(edSimulationCount, EditBox, Main)                                           \
+  X(btnSimulate, Button, Main)                                                  \
+  X(lblSimulationCount, Label, Main)                                            \
+  X(btnClear, Button, Main)                                                     \
+  X(btnHelp, Button, Main)                                                      \
+  X(lblNewVersion, Label, Main)                                                 \
+  X(btnOptions, Button, Main)                                                   \
+  X(lblEnemyLifePoints, Label, Main)                                            \
+  X(edEnemyLifePoints, EditBox, Main)                                           \
+  X(edProgress, EditBox, Main)                                                  \
+  X(gbWinChance, GroupBox, Main)                                                \
+  X(edWinChance, EditBox, Main)                                                 \
+  X(lblPercent, Label, Main)                                                    \
+  X(gbEnemyResults, GroupBox, Main)                                             \
+  X(edEnemyAvgDamage, EditBox, Main)                                            \
+  X(edEnemyAbsorb, EditBox, Main)                                               \
+  X(edEnemyHitRate, EditBox, Main)                                              \
+  X(edEnemyCalcChance, EditBox, Main)                                           \
+  X(gbOurResults, GroupBox, Main)                                               \
+  X(edOurCalcChance, EditBox, Main)                                             \
+  X(edOurHitRate, EditBox, Main)                                                \
+  X(edOurAbsorb, EditBox, Main)                                                 \
+  X(edOurAvgDamage, EditBox, Main)                                              \
+  X(lblAuthorLink, Label, Main)                                                 \
+  X(gbResults, GroupBox, Main)                                                  \
+  X(lblSrDemage, Label, Main)                                                   \
+  X(lblAbsorb, Label, Main)                                                     \
+  X(lblChance, Label, Main)                                                     \
+  X(lblCalculated, Label, Main)                                                 \
+  X(tmrBlink, Timer, Main)                                                      \
+  X(gifAvatar, AnimatedImage, Main)                                             \
+  X(btnCountdownStart, Button, Main)                                            \
+  X(btnCountdownPause, Button, Main)                                            \
+  X(tmrCountdown, Timer, Main)                                                  \
+  X(cbLanguage, ComboBox, Main)                                                 \
+  X(lblTranslateNotice, Label, Main)                                            \
+  X(edOurMaxDamage, EditBox, Main)                                              \
+  X(edOurMinDamage, EditBox, Main)                                              \
+  X(edEnemyMinDamage, EditBox, Main)                                            \
+  X(edEnemyMaxDamage, EditBox, Main)                                            \
+  X(lblMaxDemage, Label, Main)                                                  \
+  X(lblMinDemage, Label, Main)                                                  \
+  X(dtCountdown, TimePicker, Main)                                              \
+  /* Options window. */                                                         \
+  X(OptionsForm, Form, Options) /* the options window itself */                 \
+  X(btnOptionsOk, Button, Options)                                              \
+  X(btnOptionsCancel, Button, Options)                                          \
+  X(gbBrowser, GroupBox, Options)                                               \
+  X(rbFireFox, RadioButton, Options)                                            \
+  X(rbSafari, RadioButton, Options)                                             \
+  X(rbOpera, RadioButton, Options)                                              \
+  X(rbIE, RadioButton, Options)                                                 \
+  X(chkInstantSimulate, CheckBox, Options)                                      \
+  /* Help window. */                                                            \
+  X(HelpForm, Form, Help) /* the help window itself */                          \
+  X(lblForumLink, Label, Help)                                                  \
+  X(lblIcq, Label, Help)                                                        \
+  X(lblIcqNumber, Label, Help)                                                  \
+  X(lblHelpTitle, Label, Help)                                                  \
+  X(lblHelpNewVersion, Label, Help)                                             \
+  X(edHelpText, EditBox, Help)                                                  \
+  X(btnHelpClose, Button, Help)                                                 \
+  X(gifHelpAvatar, AnimatedImage, Help)
 
 enum class ControlId : uint16_t {
-#define ARBALON_CONTROL_ID(name, kind) name,
+#define ARBALON_CONTROL_ID(name, kind, window) name,
   ARBALON_CONTROLS(ARBALON_CONTROL_ID)
 #undef ARBALON_CONTROL_ID
       Count_
@@ -125,10 +141,15 @@ enum class ControlKind : uint8_t {
   CheckBox,
 };
 
+// The program's windows.
+enum class WindowId : uint8_t { Main, Options, Help };
+inline constexpr std::size_t kWindowCount = 3;
+
 struct ControlInfo {
   ControlId id;
   std::string_view name;
   ControlKind kind;
+  WindowId window;
 };
 
 // One row per control, in the order of ControlId.
@@ -139,6 +160,9 @@ std::optional<ControlId> FindControl(std::string_view name);
 
 // The edit boxes of the main window in member order.
 std::span<const ControlId> MainEditBoxes();
+
+// The form of a window (MainForm, OptionsForm, HelpForm).
+ControlId FormOf(WindowId window);
 
 // The eight stat fields of each side, in the order of a fighter's numbers:
 // strength, skill, agility, constitution, charisma, armour, damage minimum and

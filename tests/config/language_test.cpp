@@ -7,7 +7,7 @@
 
 #include "config/paths.h"
 #include "engine/codepage.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "temp_folder.h"
 
 namespace arbalon {

@@ -10,7 +10,7 @@
 #include "engine/author_flag.h"
 #include "engine/fight.h"
 #include "engine/format.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "engine/run_batch.h"
 #include "engine_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/fight.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "engine_test_support.h"
 
 namespace arbalon {

@@ -2,7 +2,7 @@
 
 #include "engine/codepage.h"
 #include "engine/controls.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "engine/numbers.h"
 
 #include <thread>

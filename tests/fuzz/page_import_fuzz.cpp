@@ -7,7 +7,7 @@
 
 #include "engine/author_flag.h"
 #include "engine/codepage.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "import/page_import.h"
 #include "import/text_scan.h"
 

@@ -9,7 +9,7 @@
 #include "engine/author_flag.h"
 #include "engine/batch.h"
 #include "engine/codepage.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 
 namespace arbalon {
 namespace {

@@ -11,7 +11,7 @@
 #include "config/paths.h"
 #include "engine/author_flag.h"
 #include "engine/batch.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "import/page_import.h"
 
 namespace arbalon {

@@ -11,7 +11,7 @@
 #include "config/language.h"
 #include "config/settings.h"
 #include "engine/codepage.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "tests/ui/options_test_support.h"
 #include "ui/settings_binding.h"
 

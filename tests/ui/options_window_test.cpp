@@ -14,7 +14,7 @@
 
 #include "config/settings.h"
 #include "engine/codepage.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "tests/ui/options_test_support.h"
 #include "ui/options_window.h"
 #include "ui/startup.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "config/browser_layout.h"
 #include "engine/controls.h"
@@ -23,8 +24,12 @@ bool InstantSimulateOn(const Controls& options);
 void LoadSettings(Controls& options, Controls& main);
 
 // The options controls, CurrentLanguageFile and the own stat fields into the
-// settings file. A failed write shows its error once through options'
-// message box and changes nothing else. Returns whether the file was written.
+// settings file. Returns nothing, or the error text of a failed write (the
+// file then stays as it was).
+std::optional<std::string> WriteCurrentSettings(const Controls& options, const Controls& main);
+
+// WriteCurrentSettings, with a failed write's error shown once through
+// options' message box. Returns whether the file was written.
 bool SaveSettings(Controls& options, const Controls& main);
 
 // The start-up step: LoadSettings, then the selected language into `main`.

@@ -1,4 +1,4 @@
-#include "ui/settings_binding.h"
+#include "program/settings_binding.h"
 
 #include <array>
 #include <stop_token>
@@ -47,7 +47,7 @@ void LoadSettings(Controls& options, Controls& main) {
   }
 }
 
-bool SaveSettings(Controls& options, const Controls& main) {
+std::optional<std::string> WriteCurrentSettings(const Controls& options, const Controls& main) {
   Settings settings;
   settings.browserLayout = std::string(BrowserLayoutSetting(CurrentBrowserLayout(options)));
   settings.languageFile = CurrentLanguageFile;
@@ -55,7 +55,11 @@ bool SaveSettings(Controls& options, const Controls& main) {
   for (std::size_t i = 0; i < kOwnStatFields.size(); ++i) {
     settings.ownStats[i] = main.Text(kOwnStatFields[i]);
   }
-  if (const std::optional<std::string> error = WriteSettingsFile(settings)) {
+  return WriteSettingsFile(settings);
+}
+
+bool SaveSettings(Controls& options, const Controls& main) {
+  if (const std::optional<std::string> error = WriteCurrentSettings(options, main)) {
     options.ShowMessage(*error, std::stop_token());
     return false;
   }

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/controls.h"
+
+namespace arbalon {
+
+// What a window toolkit does for the store. Every call but RequestFlush comes
+// on the window's thread.
+class ControlSink {
+ public:
+  virtual ~ControlSink() = default;
+
+  // Put a value on the control's widget (a timer: start it unless it runs, or
+  // stop it). The store calls these only for values that differ from what it
+  // last showed.
+  virtual void ShowText(ControlId id, std::string_view text) = 0;
+  virtual void ShowEnabled(ControlId id, bool enabled) = 0;
+  virtual void ShowChecked(ControlId id, bool checked) = 0;
+  virtual void ShowItems(ControlId id, const std::vector<std::string>& items, int current) = 0;
+
+  // Any thread: the window's thread is to call ControlStore::OnWake soon. The
+  // store calls it again only after that wake has come.
+  virtual void RequestFlush() = 0;
+  // The window's thread is to call ControlStore::Flush once `ms` milliseconds
+  // from now; a flush already waiting for its time keeps it.
+  virtual void FlushLater(int ms) = 0;
+
+  // A message box with the application's title as caption and one OK button,
+  // in front of every window of the program. Returns once it has been closed:
+  // by the user, or by CloseMessage with the same ticket (which may come from
+  // inside, while the box waits).
+  virtual void RunMessage(uint64_t ticket, std::string_view text) = 0;
+  virtual void CloseMessage(uint64_t ticket) = 0;
+};
+
+// The one store of the program's control values: every control's text (and
+// the number it reads as), its enabled and checked state, the entries of the
+// language box and the message boxes. The engine and the window behaviour
+// read and write the controls here; a window toolkit attached as the sink
+// shows the values.
+//
+// Threads: any thread may read and write. Number() and a SetNumber() from
+// another thread than the window's take no lock and format nothing: the
+// batch writes millions of numbers, and only the latest of each control at
+// the next frame reaches the widget, formatted by the window's thread when it
+// flushes. Writes from the window's thread reach the widget at once. Without
+// a sink (the command line, tests) the store is the whole window.
+class ControlStore : public Controls {
+ public:
+  ControlStore();
+  ~ControlStore() override;
+  ControlStore(const ControlStore&) = delete;
+  ControlStore& operator=(const ControlStore&) = delete;
+
+  std::string Text(ControlId id) const override;
+  void SetText(ControlId id, std::string_view text) override;
+  bool Enabled(ControlId id) const override;
+  void SetEnabled(ControlId id, bool enabled) override;
+  bool Checked(ControlId id) const override;
+  void SetChecked(ControlId id, bool checked) override;
+  int32_t Number(ControlId id) const override { return NumberOf(id); }
+  void SetNumber(ControlId id, int32_t value) override;
+
+  void ClearItems(ControlId id) override;
+  void AddItem(ControlId id, std::string_view text) override;
+  int ItemCount(ControlId id) const override;
+  std::string ItemText(ControlId id, int index) const override;
+  int CurrentIndex(ControlId id) const override;
+  void SetCurrentIndex(ControlId id, int index) override;
+
+  // On the window's thread: the box is run there. From another thread: the
+  // box is opened on the window's thread and this waits until it is closed
+  // or `stop` is requested (the box then goes away unanswered). Without a
+  // sink: recorded, and with blocking messages on, waits for DismissMessage()
+  // or the stop.
+  void ShowMessage(std::string_view text, std::stop_token stop) override;
+
+  // ParseLeadingInt of the control's text, without a virtual call or a lock.
+  int32_t NumberOf(ControlId id) const {
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(At(id).value.load(std::memory_order_relaxed)));
+  }
+
+  // --- The window's side ---------------------------------------------------
+
+  // Attaches the toolkit; the calling thread becomes the window's thread.
+  // Detach (nullptr) before the sink goes, once no other thread writes.
+  void Attach(ControlSink* sink);
+  bool OnWindowThread() const;
+  // Window's thread, after ControlSink::RequestFlush: shows the changes now,
+  // or at the end of the present frame.
+  void OnWake();
+  // Window's thread: shows every change made from other threads now.
+  void Flush();
+  // Window's thread: the user changed a widget. The store takes the value
+  // without showing it back.
+  void TakeText(ControlId id, std::string_view text);
+  void TakeChecked(ControlId id, bool checked);
+  // The user picked entry `index` of the combo box, or typed into its edit
+  // field (-1: no entry is current then, whatever the field shows).
+  void TakeCurrentIndex(ControlId id, int index);
+
+  // How long changes from other threads are collected before they are shown.
+  void SetFrameInterval(std::chrono::milliseconds interval);
+  // How many flushes showed changes (tests, benchmarks).
+  uint64_t FlushCount() const { return flushes_.load(std::memory_order_relaxed); }
+  // Whether changes wait to be shown. Window's thread.
+  bool HasPending() const;
+
+  // --- Without a sink ------------------------------------------------------
+
+  void SetBlockingMessages(bool blocking);
+  // Closes the box that ShowMessage is waiting on, if any.
+  void DismissMessage();
+  // Whether a blocking ShowMessage is waiting now.
+  bool MessageOpen() const;
+  // Every message shown so far, oldest first.
+  std::vector<std::string> Messages() const;
+
+ private:
+  // A control's number and whether its text is that number's plain decimal
+  // form, in one word, so that SetNumber is one store.
+  static constexpr uint64_t kTextFromNumber = uint64_t{1} << 32;
+  static uint64_t Pack(int32_t number, bool textFromNumber) {
+    return static_cast<uint32_t>(number) | (textFromNumber ? kTextFromNumber : 0);
+  }
+
+  struct Slot {
+    std::atomic<uint64_t> value{0};
+    std::atomic<bool> enabled{true};
+    std::atomic<bool> checked{false};
+    std::string text;         // mutex_; stale while value holds kTextFromNumber
+    uint64_t textSerial = 0;  // mutex_; counts SetText and TakeText
+    // What the widget shows; window's thread only.
+    uint64_t shownValue = 0;
+    uint64_t shownSerial = 0;
+    bool shownEnabled = true;
+    bool shownChecked = false;
+  };
+
+  struct PendingMessage {
+    uint64_t ticket;
+    std::string text;
+    bool close;  // take the box of `ticket` away
+  };
+
+  Slot& At(ControlId id) { return slots_[static_cast<std::size_t>(id)]; }
+  const Slot& At(ControlId id) const { return slots_[static_cast<std::size_t>(id)]; }
+  ControlSink* Sink() const { return sink_.load(std::memory_order_acquire); }
+  // Any thread but the window's: make sure a flush comes.
+  void RequestFlush(bool urgent);
+  std::string TextLocked(const Slot& s) const;
+  // Changes the combo box's entries or index under the lock and shows them.
+  template <typename Change>
+  void EditItems(ControlId id, Change change);
+  void ShowMessagesNow();
+
+  mutable std::mutex mutex_;
+  std::array<Slot, kControlCount> slots_;
+  std::vector<std::string> items_;  // cbLanguage, the only combo box; mutex_
+  int current_ = -1;                // mutex_
+  uint64_t itemsSerial_ = 0;        // mutex_
+  uint64_t shownItemsSerial_ = 0;   // window's thread
+
+  std::atomic<ControlSink*> sink_{nullptr};
+  std::atomic<std::thread::id> windowThread_{};
+  std::atomic<bool> flushRequested_{false};
+  std::atomic<bool> urgentRequested_{false};
+  std::atomic<uint64_t> flushes_{0};
+  std::chrono::steady_clock::time_point lastFlush_{};
+  std::chrono::milliseconds frameInterval_{16};
+
+  // Message boxes; mutex_.
+  std::condition_variable_any messageCv_;
+  std::vector<std::string> messages_;
+  std::deque<PendingMessage> messageQueue_;
+  std::set<uint64_t> closedTickets_;
+  uint64_t nextTicket_ = 0;
+  std::set<uint64_t> openTickets_;  // window's thread
+  bool blocking_ = false;
+  bool messageOpen_ = false;
+  uint64_t dismissals_ = 0;
+};
+
+}  // namespace arbalon

@@ -1,0 +1,12 @@
+#include "program/headless_window.h"
+
+#include "program/layout.h"
+
+namespace arbalon {
+
+HeadlessWindow::HeadlessWindow() {
+  for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help})
+    LoadCreationState(*this, window);
+}
+
+}  // namespace arbalon

@@ -1,0 +1,411 @@
+#include "program/program.h"
+
+#include "config/language.h"
+#include "engine/author_flag.h"
+#include "engine/batch.h"
+#include "import/clipboard.h"
+#include "import/page_import.h"
+#include "program/program_settings.h"
+#include "program/settings_binding.h"
+
+namespace arbalon {
+namespace {
+
+using enum ControlId;
+
+constexpr Look kAuthorLinkNormal{Colour::Yellow, Colour::Maroon, true};
+constexpr Look kAuthorLinkHighlight{Colour::Blue, Colour::Green, true, false, true};
+constexpr Look kNewVersionNormal{Colour::Olive, Colour::Default, true};
+constexpr Look kNewVersionHover{Colour::Blue, Colour::Default, true, false, true};
+// The help window's links.
+constexpr Look kLinkNormal{Colour::Black, Colour::Default, true};
+constexpr Look kLinkHover{Colour::Blue, Colour::Default, true, false, true};
+
+// The read-in takes its text from the front end's clipboard.
+class FrontEndClipboard final : public ClipboardSource {
+ public:
+  explicit FrontEndClipboard(FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+  std::string GetClipboardText() override { return frontEnd_.ClipboardText(); }
+
+ private:
+  FrontEnd& frontEnd_;
+};
+
+std::size_t Index(WindowId window) {
+  return static_cast<std::size_t>(window);
+}
+
+}  // namespace
+
+Program::Program(ControlStore& store, FrontEnd& frontEnd) : store_(store), frontEnd_(frontEnd) {}
+
+Program::~Program() {
+  StopSimulation();
+}
+
+// --- Start-up ------------------------------------------------------------------
+
+void Program::TakeLooks(WindowId window) {
+  for (const ControlLayout& c : LayoutOf(window).controls)
+    looks_[static_cast<std::size_t>(c.id)] = c.look;
+}
+
+void Program::BuildMainWindow() {
+  LoadCreationState(store_, WindowId::Main);
+  TakeLooks(WindowId::Main);
+  frontEnd_.CreateWindow(WindowId::Main);
+}
+
+void Program::CompleteMainWindow() {
+  store_.SetText(MainForm, MainCaption(frontEnd_.FileVersion()));
+  AuthorOpponentFlag = false;
+  Look link = LookOf(lblAuthorLink);
+  link.bold = true;
+  ApplyLookTo(lblAuthorLink, link);
+  frontEnd_.LoadPicture(gifAvatar, AvatarFileName);
+  frontEnd_.CreateLateControl(dtCountdown);
+  frontEnd_.SetPickerSeconds(dtCountdown, 0);
+  pickerCreated_ = true;
+  ListLanguageFiles(store_);
+}
+
+void Program::BuildHelpWindow() {
+  LoadCreationState(store_, WindowId::Help);
+  TakeLooks(WindowId::Help);
+  frontEnd_.CreateWindow(WindowId::Help);
+  frontEnd_.LoadPicture(gifHelpAvatar, AvatarFileName);
+}
+
+void Program::BuildOptionsWindow() {
+  LoadCreationState(store_, WindowId::Options);
+  TakeLooks(WindowId::Options);
+  frontEnd_.CreateWindow(WindowId::Options);
+  LoadStartupFiles(store_, store_);
+}
+
+void Program::StartUp() {
+  BuildMainWindow();
+  CompleteMainWindow();
+  BuildHelpWindow();
+  BuildOptionsWindow();
+}
+
+int Program::Run() {
+  frontEnd_.ShowWindow(WindowId::Main);
+  frontEnd_.RunEventLoop();
+  StopSimulation();
+  return 0;
+}
+
+// --- Events --------------------------------------------------------------------
+
+void Program::Clicked(ControlId id) {
+  switch (id) {
+    case btnClear:
+      ClearFields(store_);
+      break;
+    case btnRead:
+      ReadIn();
+      break;
+    case btnSimulate:
+      Simulate();
+      break;
+    case btnHelp:
+      ShowSecondaryWindow(WindowId::Help);
+      break;
+    case btnOptions:
+      ShowSecondaryWindow(WindowId::Options);
+      break;
+    case btnCountdownStart:
+      StartCountdown();
+      break;
+    case btnCountdownPause:
+      PauseCountdown();
+      break;
+    case lblAuthorLink:
+      OpenAuthorSite(WindowId::Main);
+      // The interval it already has: the blinking goes on at its pace.
+      if (frontEnd_.TimerInterval(tmrBlink) != BlinkInterval)
+        frontEnd_.SetTimerInterval(tmrBlink, BlinkInterval);
+      break;
+    case lblNewVersion:
+      OpenAuthorSite(WindowId::Main);
+      break;
+    case btnOptionsOk:
+      SaveSettings();
+      frontEnd_.PostCloseRequest(WindowId::Options);
+      break;
+    case btnOptionsCancel:
+      // The choices made in the window stay; closing saves them.
+      frontEnd_.PostCloseRequest(WindowId::Options);
+      break;
+    case btnHelpClose:
+      frontEnd_.PostCloseRequest(WindowId::Help);
+      break;
+    case lblForumLink:
+      frontEnd_.OpenAddress(ForumThreadAddress, WindowId::Help);
+      break;
+    case lblHelpNewVersion:
+      frontEnd_.OpenAddress(AuthorSiteAddress, WindowId::Help);
+      break;
+    default:
+      break;
+  }
+}
+
+void Program::PointerEntered(ControlId id) {
+  switch (id) {
+    case lblAuthorLink:
+      store_.SetEnabled(tmrBlink, false);
+      ApplyLookTo(lblAuthorLink, kAuthorLinkHighlight);
+      break;
+    case lblNewVersion:
+      ApplyLookTo(lblNewVersion, kNewVersionHover);
+      break;
+    case lblForumLink:
+    case lblHelpNewVersion:
+      ApplyLookTo(id, kLinkHover);
+      break;
+    default:
+      break;
+  }
+}
+
+void Program::PointerLeft(ControlId id) {
+  switch (id) {
+    case lblAuthorLink:
+      // Started afresh: the next change comes a full interval from now.
+      store_.SetEnabled(tmrBlink, false);
+      store_.SetEnabled(tmrBlink, true);
+      ApplyLookTo(lblAuthorLink, kAuthorLinkNormal);
+      break;
+    case lblNewVersion:
+      ApplyLookTo(lblNewVersion, kNewVersionNormal);
+      break;
+    case lblForumLink:
+    case lblHelpNewVersion:
+      ApplyLookTo(id, kLinkNormal);
+      break;
+    default:
+      break;
+  }
+}
+
+void Program::TimerTicked(ControlId timer) {
+  if (timer == tmrBlink) BlinkStep();
+  if (timer == tmrCountdown) CountdownTick();
+}
+
+void Program::TextEdited(ControlId id, std::string_view text) {
+  store_.TakeText(id, text);
+}
+
+void Program::CheckedByUser(ControlId id, bool checked) {
+  store_.TakeChecked(id, checked);
+}
+
+void Program::ComboPicked(ControlId id, int index) {
+  store_.TakeCurrentIndex(id, index);
+  store_.TakeText(id, store_.ItemText(id, index));
+  if (id == cbLanguage) ChangeLanguage(store_);
+}
+
+void Program::ComboTyped(ControlId id, std::string_view text) {
+  // After typing no entry is current, whatever the field shows.
+  store_.TakeText(id, text);
+  store_.TakeCurrentIndex(id, -1);
+  if (id == cbLanguage) ChangeLanguage(store_);
+}
+
+bool Program::CloseRequested(WindowId window) {
+  if (window != WindowId::Main && showing_[Index(window)]) {
+    // The first request of a showing only ends the modal state.
+    frontEnd_.EndModal(window);
+    return false;
+  }
+  switch (window) {
+    case WindowId::Main:
+      MainWindowClose();
+      break;
+    case WindowId::Options:
+      SaveSettings();
+      frontEnd_.HideWindow(WindowId::Options);
+      break;
+    case WindowId::Help:
+      frontEnd_.HideWindow(WindowId::Help);
+      break;
+  }
+  return false;
+}
+
+bool Program::MinimiseRequested(WindowId window) {
+  if (window != WindowId::Main) return false;
+  return MainWindowMinimise();
+}
+
+void Program::WindowHidden(WindowId window) {
+  // Nothing else would end the showing, and the other windows would stay
+  // blocked.
+  if (window != WindowId::Main && showing_[Index(window)]) frontEnd_.EndModal(window);
+}
+
+// --- The main window behind the notification-area icon ---------------------------
+
+void Program::MainWindowClose() {
+  SaveSettings();
+  if (!frontEnd_.TrayAvailable()) {
+    // No notification area to come back from: closing ends the program.
+    frontEnd_.QuitEventLoop();
+    return;
+  }
+  frontEnd_.HideWindow(WindowId::Main);
+  AddTrayIcon();
+}
+
+bool Program::MainWindowMinimise() {
+  // Without a notification area the window is minimised as any other.
+  if (!frontEnd_.TrayAvailable()) return false;
+  AddTrayIcon();
+  frontEnd_.HideWindow(WindowId::Main);
+  return true;
+}
+
+void Program::AddTrayIcon() {
+  iconTip_ = store_.Text(MainForm).substr(0, TrayTipLength);
+  frontEnd_.AddTrayIcon(iconTip_);
+  iconPresent_ = true;
+  iconAdded_ = true;
+}
+
+void Program::RemoveTrayIcon() {
+  if (!iconAdded_) return;
+  frontEnd_.RemoveTrayIcon();
+  iconPresent_ = false;
+}
+
+void Program::RestoreMainWindow() {
+  frontEnd_.ShowWindow(WindowId::Main);
+  RemoveTrayIcon();
+}
+
+void Program::TrayLeftButtonReleased() {
+  if (iconPresent_) RestoreMainWindow();
+}
+
+void Program::TrayRightDoubleClicked() {
+  if (!iconPresent_) return;
+  // What was typed or read in since the last save is kept; the write is
+  // quick and atomic, and its failure cannot be shown any more.
+  (void)WriteCurrentSettings(store_, store_);
+  frontEnd_.EndProgramNow();
+}
+
+void Program::TrayHostGone() {
+  // The window is never left hidden with no way back.
+  if (iconPresent_) RestoreMainWindow();
+}
+
+void Program::TrayHostRestarted() {
+  if (iconPresent_) frontEnd_.AddTrayIcon(iconTip_);
+}
+
+// --- Secondary windows -------------------------------------------------------------
+
+void Program::ShowSecondaryWindow(WindowId window) {
+  if (showing_[Index(window)]) {
+    frontEnd_.ActivateWindow(window);
+    return;
+  }
+  const std::optional<WindowId> previous = frontEnd_.ActiveWindow();
+  showing_[Index(window)] = true;
+  frontEnd_.RunModal(window);
+  showing_[Index(window)] = false;
+  if (previous && *previous != window) frontEnd_.ActivateWindow(*previous);
+  frontEnd_.PostCloseRequest(window);
+}
+
+bool Program::Showing(WindowId window) const {
+  return showing_[Index(window)];
+}
+
+// --- The main window's handlers ----------------------------------------------------
+
+void Program::ReadIn() {
+  FrontEndClipboard clipboard(frontEnd_);
+  ImportFromClipboard(store_, clipboard, CurrentBrowserLayout(store_), InstantSimulateOn(store_));
+}
+
+void Program::Simulate() {
+  StartSimulation(store_);
+}
+
+void Program::OpenAuthorSite(WindowId owner) {
+  frontEnd_.OpenAddress(AuthorSiteAddress, owner);
+}
+
+void Program::ApplyLookTo(ControlId id, const Look& look) {
+  looks_[static_cast<std::size_t>(id)] = look;
+  frontEnd_.ApplyLook(id, look);
+}
+
+bool Program::AuthorLinkHighlighted() const {
+  return LookOf(lblAuthorLink).background == Colour::Green;
+}
+
+void Program::BlinkStep() {
+  ApplyLookTo(lblAuthorLink, AuthorLinkHighlighted() ? kAuthorLinkNormal : kAuthorLinkHighlight);
+}
+
+bool Program::SaveSettings() {
+  return arbalon::SaveSettings(store_, store_);
+}
+
+// --- The countdown ---------------------------------------------------------------------
+
+void Program::LockPickerWhileRunning() {
+  if (pickerCreated_) store_.SetEnabled(dtCountdown, !store_.Enabled(tmrCountdown));
+}
+
+void Program::StartCountdown() {
+  // A running countdown is neither restarted nor sped up.
+  store_.SetEnabled(tmrCountdown, true);
+  LockPickerWhileRunning();
+}
+
+void Program::PauseCountdown() {
+  store_.SetEnabled(tmrCountdown, false);
+  LockPickerWhileRunning();
+}
+
+void Program::CountdownTick() {
+  if (!pickerCreated_) return;
+  const int now = frontEnd_.PickerSeconds(dtCountdown);
+  if (now == 0) return;
+  frontEnd_.SetPickerSeconds(dtCountdown, now - 1);
+  if (frontEnd_.PickerSeconds(dtCountdown) != 0) return;
+  frontEnd_.SetPickerSeconds(dtCountdown, 0);
+  store_.SetEnabled(dtCountdown, true);
+  store_.SetEnabled(tmrCountdown, false);
+  store_.ShowMessage("COFE", {});
+}
+
+// --- Free functions ------------------------------------------------------------------
+
+void ClearFields(Controls& window) {
+  for (ControlId id : {edEnemyLifePoints, edEnemyStrength, edEnemySkill, edEnemyAgility,
+                       edEnemyConstitution, edEnemyCharisma, edEnemyArmour, edEnemyDamageMin,
+                       edEnemyDamageMax, edEnemyAvgDamage, edOurAvgDamage, edWinChance}) {
+    window.SetText(id, "");
+  }
+}
+
+std::string MainCaption(std::string_view version) {
+  std::string caption = "Arbalon v";
+  caption += version;
+  caption += "  by tallowmere (";
+  caption += AuthorSiteAddress;
+  caption += ")";
+  return caption;
+}
+
+}  // namespace arbalon

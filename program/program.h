@@ -1,0 +1,145 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/control_store.h"
+#include "program/front_end.h"
+#include "program/layout.h"
+
+namespace arbalon {
+
+// The program's windows and their behaviour, without a window toolkit: the
+// start-up order, the handlers of every control, the author link's blinking
+// and the hover looks, the language box, the countdown, the modal showing of
+// the secondary windows, the options window's rules and the life of the main
+// window behind the notification-area icon. A front end creates the widgets
+// (FrontEnd), forwards their events to the handlers below and shows the
+// store's values.
+//
+// Everything here runs on the window's thread. The batch of fights runs on
+// its own worker and reaches the windows through the store.
+class Program {
+ public:
+  Program(ControlStore& store, FrontEnd& frontEnd);
+  // Stops a running batch: it writes into the store.
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  ControlStore& Store() { return store_; }
+  FrontEnd& Front() { return frontEnd_; }
+
+  // Start-up up to the event loop: BuildMainWindow, CompleteMainWindow,
+  // BuildHelpWindow, then BuildOptionsWindow, which loads the settings and
+  // the language. Nothing is shown yet.
+  void StartUp();
+  // Shows the main window and runs the event loop until the program ends;
+  // returns the exit code, 0.
+  int Run();
+
+  // The steps of start-up.
+  void BuildMainWindow();
+  // The versioned caption, the author flag cleared, the author link bold, the
+  // avatar, dtCountdown and the language list.
+  void CompleteMainWindow();
+  void BuildHelpWindow();
+  // Ends with LoadStartupFiles: the settings into the options window,
+  // CurrentLanguageFile and the own stat fields; then the language.
+  void BuildOptionsWindow();
+
+  // --- Events, as the front end reports them --------------------------------
+
+  void Clicked(ControlId id);
+  void PointerEntered(ControlId id);
+  void PointerLeft(ControlId id);
+  void TimerTicked(ControlId timer);
+  // The user changed an edit box's text or a check box's or radio button's
+  // state.
+  void TextEdited(ControlId id, std::string_view text);
+  void CheckedByUser(ControlId id, bool checked);
+  // The user picked an entry of the language box's list (once the selection
+  // has settled), or typed into its edit field.
+  void ComboPicked(ControlId id, int index);
+  void ComboTyped(ControlId id, std::string_view text);
+  // A close request for a window (its close box, Alt+F4, the system menu, a
+  // posted request). Returns whether the window may close; none ever does:
+  // closing hides.
+  bool CloseRequested(WindowId window);
+  // The minimise command. Returns true when the program took it over; the
+  // window is then not minimised.
+  bool MinimiseRequested(WindowId window);
+  // The window was hidden without a close request (a window manager may
+  // hide a window it minimises).
+  void WindowHidden(WindowId window);
+  // The mouse over the notification-area icon.
+  void TrayLeftButtonReleased();
+  void TrayRightDoubleClicked();
+  // The notification area went away; and it came back (an Explorer restart).
+  void TrayHostGone();
+  void TrayHostRestarted();
+
+  // --- The behaviour, also reachable directly --------------------------------
+
+  // Shows a secondary window modally and returns when the showing ends: the
+  // first close request for the window ends the modal state without reaching
+  // the window's own close handling; a second close request is then posted,
+  // which hides the window. A window already showing is brought to the front.
+  void ShowSecondaryWindow(WindowId window);
+  bool Showing(WindowId window) const;
+
+  void ReadIn();
+  void Simulate();
+  void OpenAuthorSite(WindowId owner);
+  void BlinkStep();
+  bool AuthorLinkHighlighted() const;
+  void StartCountdown();
+  void PauseCountdown();
+  void CountdownTick();
+  // The options window's choices, CurrentLanguageFile and the own stat fields
+  // into the settings file; a failed write shows its error. Returns whether
+  // the file was written.
+  bool SaveSettings();
+
+  // The look a control has now.
+  const Look& LookOf(ControlId id) const { return looks_[static_cast<std::size_t>(id)]; }
+  bool IconPresent() const { return iconPresent_; }
+  // The tip the icon was last added with.
+  const std::string& IconTip() const { return iconTip_; }
+
+ private:
+  void TakeLooks(WindowId window);
+  void ApplyLookTo(ControlId id, const Look& look);
+  void MainWindowClose();
+  bool MainWindowMinimise();
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  void RestoreMainWindow();
+  void LockPickerWhileRunning();
+
+  ControlStore& store_;
+  FrontEnd& frontEnd_;
+  std::array<Look, kControlCount> looks_{};
+  std::array<bool, kWindowCount> showing_{};
+  bool pickerCreated_ = false;
+  bool iconPresent_ = false;
+  bool iconAdded_ = false;  // ever
+  std::string iconTip_;
+};
+
+// The click handler of btnClear: empties the nine enemy fields, both average
+// fields and edWinChance, in that order; every other field keeps its text.
+void ClearFields(Controls& window);
+
+// "Arbalon v" + version + "  by tallowmere (" + AuthorSiteAddress + ")".
+std::string MainCaption(std::string_view version);
+
+// The tip of the notification-area icon: the caption cut to this many
+// characters.
+inline constexpr std::size_t TrayTipLength = 63;
+
+// The picture the two avatar views play.
+inline constexpr std::string_view AvatarFileName = "AVATAR.gif";
+
+}  // namespace arbalon
