@@ -322,16 +322,17 @@ void ControlStore::ShowMessage(std::string_view text, std::stop_token stop) {
     lock.unlock();
     if (stop.stop_requested()) return;
     openTickets_.insert(ticket);
-    sink->RunMessage(ticket, text);
-    openTickets_.erase(ticket);
+    sink->OpenMessage(ticket, text);
     return;
   }
+  waitedTickets_.insert(ticket);
   messageQueue_.push_back({ticket, std::string(text), false});
   lock.unlock();
   RequestFlush(true);
   lock.lock();
   const bool closed =
       messageCv_.wait(lock, stop, [&] { return closedTickets_.count(ticket) != 0; });
+  waitedTickets_.erase(ticket);
   closedTickets_.erase(ticket);
   if (closed) return;
   // Stopped while the box is open (or before it opened): take it away
@@ -339,6 +340,16 @@ void ControlStore::ShowMessage(std::string_view text, std::stop_token stop) {
   messageQueue_.push_back({ticket, {}, true});
   lock.unlock();
   RequestFlush(true);
+}
+
+void ControlStore::MessageClosed(uint64_t ticket) {
+  openTickets_.erase(ticket);
+  {
+    std::lock_guard lock(mutex_);
+    if (waitedTickets_.count(ticket) == 0) return;
+    closedTickets_.insert(ticket);
+  }
+  messageCv_.notify_all();
 }
 
 void ControlStore::ShowMessagesNow() {
@@ -352,31 +363,22 @@ void ControlStore::ShowMessagesNow() {
       messageQueue_.pop_front();
       if (!m.close) {
         // Taken away before it was shown: never show it.
-        auto gone =
-            std::find_if(messageQueue_.begin(), messageQueue_.end(),
-                         [&](const PendingMessage& p) { return p.close && p.ticket == m.ticket; });
+        auto gone = std::find_if(messageQueue_.begin(), messageQueue_.end(),
+                                 [&](const auto& p) { return p.close && p.ticket == m.ticket; });
         if (gone != messageQueue_.end()) {
           messageQueue_.erase(gone);
           continue;
         }
-      } else {
-        closedTickets_.erase(m.ticket);  // closed by the user meanwhile: nobody waits
       }
     }
     if (m.close) {
       if (openTickets_.count(m.ticket)) sink->CloseMessage(m.ticket);
       continue;
     }
-    // Runs a nested event loop: further flushes, and the close of this very
-    // box, are served from inside it.
+    // A box that waits for its answer runs a nested event loop: further
+    // flushes, and the close of this very box, are served from inside it.
     openTickets_.insert(m.ticket);
-    sink->RunMessage(m.ticket, m.text);
-    openTickets_.erase(m.ticket);
-    {
-      std::lock_guard lock(mutex_);
-      closedTickets_.insert(m.ticket);
-    }
-    messageCv_.notify_all();
+    sink->OpenMessage(m.ticket, m.text);
   }
 }
 

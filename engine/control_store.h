@@ -37,11 +37,13 @@ class ControlSink {
   // from now; a flush already waiting for its time keeps it.
   virtual void FlushLater(int ms) = 0;
 
-  // A message box with the application's title as caption and one OK button,
-  // in front of every window of the program. Returns once it has been closed:
-  // by the user, or by CloseMessage with the same ticket (which may come from
-  // inside, while the box waits).
-  virtual void RunMessage(uint64_t ticket, std::string_view text) = 0;
+  // Opens a message box with the application's title as caption and one OK
+  // button, in front of every window of the program. The front end calls
+  // ControlStore::MessageClosed(ticket) once the box has been closed, by the
+  // user or by CloseMessage; it may do so before it returns (a box that waits
+  // for its answer in a nested event loop).
+  virtual void OpenMessage(uint64_t ticket, std::string_view text) = 0;
+  // Takes the box away unanswered, if it is still open.
   virtual void CloseMessage(uint64_t ticket) = 0;
 };
 
@@ -80,11 +82,11 @@ class ControlStore : public Controls {
   int CurrentIndex(ControlId id) const override;
   void SetCurrentIndex(ControlId id, int index) override;
 
-  // On the window's thread: the box is run there. From another thread: the
-  // box is opened on the window's thread and this waits until it is closed
-  // or `stop` is requested (the box then goes away unanswered). Without a
-  // sink: recorded, and with blocking messages on, waits for DismissMessage()
-  // or the stop.
+  // On the window's thread: the box is opened, and this returns when the
+  // front end's box returns. From another thread: the box is opened on the
+  // window's thread and this waits until it is closed or `stop` is requested
+  // (the box then goes away unanswered). Without a sink: recorded, and with
+  // blocking messages on, waits for DismissMessage() or the stop.
   void ShowMessage(std::string_view text, std::stop_token stop) override;
 
   // ParseLeadingInt of the control's text, without a virtual call or a lock.
@@ -104,6 +106,8 @@ class ControlStore : public Controls {
   void OnWake();
   // Window's thread: shows every change made from other threads now.
   void Flush();
+  // Window's thread: the box of that ticket has been closed.
+  void MessageClosed(uint64_t ticket);
   // Window's thread: the user changed a widget. The store takes the value
   // without showing it back.
   void TakeText(ControlId id, std::string_view text);
@@ -186,7 +190,8 @@ class ControlStore : public Controls {
   std::condition_variable_any messageCv_;
   std::vector<std::string> messages_;
   std::deque<PendingMessage> messageQueue_;
-  std::set<uint64_t> closedTickets_;
+  std::set<uint64_t> waitedTickets_;  // boxes another thread waits on
+  std::set<uint64_t> closedTickets_;  // of those, the ones closed
   uint64_t nextTicket_ = 0;
   std::set<uint64_t> openTickets_;  // window's thread
   bool blocking_ = false;

@@ -63,10 +63,15 @@ void Program::CompleteMainWindow() {
   link.bold = true;
   ApplyLookTo(lblAuthorLink, link);
   frontEnd_.LoadPicture(gifAvatar, AvatarFileName);
+  CreateCountdownPicker();
+  ListLanguageFiles(store_);
+}
+
+void Program::CreateCountdownPicker() {
+  if (pickerCreated_) return;
   frontEnd_.CreateLateControl(dtCountdown);
   frontEnd_.SetPickerSeconds(dtCountdown, 0);
   pickerCreated_ = true;
-  ListLanguageFiles(store_);
 }
 
 void Program::BuildHelpWindow() {

@@ -44,6 +44,9 @@ class Program {
   // The versioned caption, the author flag cleared, the author link bold, the
   // avatar, dtCountdown and the language list.
   void CompleteMainWindow();
+  // dtCountdown at its place, last in the Tab order, at 00:00:00 (the step
+  // of CompleteMainWindow).
+  void CreateCountdownPicker();
   void BuildHelpWindow();
   // Ends with LoadStartupFiles: the settings into the options window,
   // CurrentLanguageFile and the own stat fields; then the language.

@@ -1,4 +1,4 @@
-#include "ui/avatar.h"
+#include "qt/avatar.h"
 
 #include "config/paths.h"
 

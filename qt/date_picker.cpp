@@ -1,4 +1,4 @@
-#include "ui/date_picker.h"
+#include "qt/date_picker.h"
 
 #include <QDateEdit>
 #include <QDateTimeEdit>

@@ -7,8 +7,6 @@ class QLabel;
 
 namespace arbalon {
 
-// The picture the two avatar views play.
-inline constexpr const char* AvatarFileName = "AVATAR.gif";
 // The program's icon, shipped beside the executable.
 inline constexpr const char* ProgramIconFileName = "arbalon.png";
 
@@ -19,7 +17,7 @@ QString FindPictureFile(const QString& fileName);
 // Plays the animated picture in `view`, looping, at the picture's own size.
 // A missing or unreadable picture leaves the view empty and says nothing.
 // Returns whether a picture is playing.
-bool LoadAnimatedPicture(QLabel* view, const QString& fileName = QString(AvatarFileName));
+bool LoadAnimatedPicture(QLabel* view, const QString& fileName);
 
 // The program's icon: the shipped picture, or, when it is missing, the same
 // crossbow drawn here, so the notification area never gets an empty icon.

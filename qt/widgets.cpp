@@ -1,0 +1,170 @@
+#include "qt/widgets.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyleFactory>
+
+#include "engine/codepage.h"
+
+namespace arbalon {
+
+QString ToQString(std::string_view cp1251) {
+  return QString::fromStdString(Cp1251ToUtf8(cp1251));
+}
+
+std::string FromQString(const QString& text) {
+  return Utf8ToCp1251(text.toStdString());
+}
+
+// --- Form ---------------------------------------------------------------------
+
+namespace {
+
+Qt::WindowFlags FormFlags(bool minimiseBox) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (minimiseBox)
+    flags |= Qt::WindowMinimizeButtonHint;
+  else
+    flags |= Qt::MSWindowsFixedSizeDialogHint;
+  return flags;
+}
+
+}  // namespace
+
+Form::Form(bool minimiseBox) : QWidget(nullptr, FormFlags(minimiseBox)) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+  if (closeHandler && !closeHandler())
+    event->ignore();
+  else
+    event->accept();
+}
+
+void Form::changeEvent(QEvent* event) {
+  // The window stays in the minimised state while it is hidden, and leaves it
+  // when it is shown again: leaving it at once would show the window again on
+  // X11 before the hide takes effect.
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+      minimiseHandler) {
+    minimiseHandler();
+  }
+  QWidget::changeEvent(event);
+}
+
+void Form::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Also when a window manager hides the window it minimises.
+  if (hiddenHandler) hiddenHandler();
+}
+
+// --- LinkLabel ------------------------------------------------------------------
+
+LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
+  setMouseTracking(true);
+}
+
+void LinkLabel::enterEvent(QEnterEvent* event) {
+  QLabel::enterEvent(event);
+  emit entered();
+}
+
+void LinkLabel::leaveEvent(QEvent* event) {
+  QLabel::leaveEvent(event);
+  emit left();
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) pressed_ = true;
+  QLabel::mousePressEvent(event);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  QLabel::mouseReleaseEvent(event);
+  if (click) emit clicked();
+}
+
+// --- DigitsOnlyValidator -------------------------------------------------------
+
+namespace {
+
+qsizetype NonDigits(const QString& text) {
+  qsizetype n = 0;
+  for (QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) ++n;
+  return n;
+}
+
+}  // namespace
+
+DigitsOnlyValidator::DigitsOnlyValidator(QLineEdit* edit)
+    : QValidator(edit), before_(edit->text()) {
+  connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
+}
+
+QValidator::State DigitsOnlyValidator::validate(QString& input, int&) const {
+  return NonDigits(input) > NonDigits(before_) ? Invalid : Acceptable;
+}
+
+// --- Fonts ---------------------------------------------------------------------
+
+void ApplyApplicationFont() {
+  // The layout's pixel sizes are made for a narrow 8-point GUI font; this
+  // font at 11 pixels keeps every caption inside its place.
+  static bool applied = false;
+  if (applied) return;
+  applied = true;
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+    QApplication::setStyle(style);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(11);
+  font.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(font);
+}
+
+void FitFixedPitchFont(QLabel* label, int cell, bool italic) {
+  // A fixed-pitch face with the full cell makes the help window's title wider
+  // than its place, where its last word would wrap out of sight, so the size
+  // comes down until the text fits; another fixed-pitch family with Cyrillic
+  // letters is taken only when it fits with a larger cell than the system's
+  // fixed font.
+  QFont base = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  base.setFixedPitch(true);
+  base.setStyleHint(QFont::TypeWriter);
+  base.setItalic(italic);
+  QStringList families{QFontInfo(base).family()};
+  for (const QString& family : QFontDatabase::families(QFontDatabase::Cyrillic)) {
+    if (QFontDatabase::isFixedPitch(family) && !families.contains(family)) families << family;
+  }
+  QFont best = base;
+  best.setPixelSize(2);
+  int bestCell = 0;
+  for (const QString& family : families) {
+    QFont font = base;
+    font.setFamily(family);
+    for (int pixels = cell; pixels > 1; --pixels) {
+      font.setPixelSize(pixels);
+      const int height = QFontMetrics(font).height();
+      if (height > cell) continue;
+      label->setFont(font);
+      if (label->heightForWidth(label->width()) > label->height()) continue;
+      if (height > bestCell) {
+        best = font;
+        bestCell = height;
+      }
+      break;
+    }
+  }
+  label->setFont(best);
+}
+
+}  // namespace arbalon

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+#include <QValidator>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QLineEdit;
+
+namespace arbalon {
+
+// Code page 1251 text inside the program, QString at the widgets.
+QString ToQString(std::string_view cp1251);
+std::string FromQString(const QString& text);
+
+// A top-level window of the program. Its close request, its minimise
+// command and its being hidden go to the handlers the front end sets.
+class Form : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Form(bool minimiseBox);
+
+  // Returns whether the window may close.
+  std::function<bool()> closeHandler;
+  // Returns true when it has dealt with the minimise command; the window is
+  // then not minimised.
+  std::function<bool()> minimiseHandler;
+  std::function<void()> hiddenHandler;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+};
+
+// A label that reports clicks and the pointer entering and leaving it.
+class LinkLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit LinkLabel(QWidget* parent);
+
+ signals:
+  void clicked();
+  void entered();
+  void left();
+
+ protected:
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool pressed_ = false;
+};
+
+// Refuses typed input that adds a character other than a digit, as a
+// digits-only edit box does; deleting and typing digits are taken whatever the
+// rest of the text holds (the program may have put any text there).
+class DigitsOnlyValidator : public QValidator {
+ public:
+  explicit DigitsOnlyValidator(QLineEdit* edit);
+  State validate(QString& input, int& position) const override;
+
+ private:
+  QString before_;  // QLineEdit validates after it has changed its text
+};
+
+// The font of the whole program, chosen so that the fixed pixel layout holds.
+void ApplyApplicationFont();
+
+// Gives a label an italic fixed-pitch font with the largest cell (ascent
+// plus descent) of at most `cell` pixels in which its whole text shows inside
+// its frame.
+void FitFixedPitchFont(QLabel* label, int cell, bool italic);
+
+}  // namespace arbalon
