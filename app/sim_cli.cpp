@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <ostream>
 
@@ -51,6 +52,23 @@ std::string Quoted(std::string_view s) {
   return Cat({"'", s, "'"});
 }
 
+// What the window's digits-only field takes, and a leading "-": the empty
+// text, or digits after at most one "-", whose number fits in 32 bits signed.
+// Anything else would be read modulo 2^32 or cut at its first other character.
+bool IsFieldNumber(std::string_view text) {
+  if (text.empty()) return true;
+  const bool negative = text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty()) return false;
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > uint64_t{1} << 31) return false;
+  }
+  return negative || value < uint64_t{1} << 31;
+}
+
 std::optional<std::string> ParseSet(std::string_view value, Options& options) {
   const auto eq = value.find('=');
   if (eq == std::string_view::npos) return Cat({"--set ", Quoted(value), ": expected NAME=VALUE"});
@@ -62,11 +80,15 @@ std::optional<std::string> ParseSet(std::string_view value, Options& options) {
   // Edit boxes hold one line; a line break would also split the printed field.
   if (value.find_first_of("\r\n", eq + 1) != std::string_view::npos)
     return Cat({"--set: the value of ", name, " holds a line break"});
-  options.actions.push_back([id = *id, text = Utf8ToCp1251(value.substr(eq + 1))](
-                                Session& s) -> std::optional<std::string> {
-    s.window.SetText(id, text);
-    return std::nullopt;
-  });
+  const std::string_view text = value.substr(eq + 1);
+  if (!IsFieldNumber(text))
+    return Cat({"--set ", name, ": ", Quoted(text),
+                " is not a whole number from -2147483648 to 2147483647"});
+  options.actions.push_back(
+      [id = *id, text = std::string(text)](Session& s) -> std::optional<std::string> {
+        s.window.SetText(id, text);
+        return std::nullopt;
+      });
   return std::nullopt;
 }
 
@@ -136,7 +158,10 @@ const std::vector<OptionSpec>& Table() {
        ParseEncoding},
       {"--set", "NAME=VALUE",
        "Set an input field before the batch: the edOur... and edEnemy... stats,\n"
-       "edEnemyLifePoints, edSimulationCount. Applied in the order given.",
+       "edEnemyLifePoints, edSimulationCount. Applied in the order given. VALUE\n"
+       "is what the window's digits-only fields take, digits or nothing, and may\n"
+       "start with one \"-\" (negative numbers reach the batch through the\n"
+       "settings file too); it must lie from -2147483648 to 2147483647.",
        ParseSet},
       {"--no-batch", "", "Run no batch; print the fields as set.",
        [](std::string_view, Options& o) -> std::optional<std::string> {

@@ -96,11 +96,15 @@ TEST(ArbalonSim, RunsABatchAndPrintsEveryEditBox) {
   EXPECT_EQ(o.out.substr(0, 14), "edOurStrength=");
 }
 
-TEST(ArbalonSim, NoBatchPrintsTheFieldsAsSetInUtf8) {
-  const Outcome o = RunSim({"--set", "edOurStrength=Сила", "--no-batch"});
+TEST(ArbalonSim, NoBatchPrintsTheFieldsAsSet) {
+  // Letters are refused, as the digits-only field refuses them.
+  const Outcome letters = RunSim({"--set", "edOurStrength=Сила", "--no-batch"});
+  EXPECT_EQ(letters.exitCode, 2);
+  EXPECT_EQ(letters.out, "");
+  const Outcome o = RunSim({"--set", "edOurStrength=45", "--no-batch"});
   EXPECT_EQ(o.exitCode, 0);
   auto f = Fields(o.out);
-  EXPECT_EQ(f["edOurStrength"], "Сила");
+  EXPECT_EQ(f["edOurStrength"], "45");
   EXPECT_EQ(f["edSimulationCount"], "1000");
   EXPECT_EQ(f["edProgress"], "");
   EXPECT_EQ(f["edWinChance"], "");
@@ -108,10 +112,10 @@ TEST(ArbalonSim, NoBatchPrintsTheFieldsAsSetInUtf8) {
 
 TEST(ArbalonSim, JsonIsOneObject) {
   const Outcome o =
-      RunSim({"--format", "json", "--set", "edSimulationCount=3", "--set", "edOurStrength=a\"b"});
+      RunSim({"--format", "json", "--set", "edSimulationCount=3", "--set", "edOurStrength=45"});
   EXPECT_EQ(o.exitCode, 0);
   EXPECT_EQ(o.out.front(), '{');
-  EXPECT_NE(o.out.find("\"edOurStrength\": \"a\\\"b\""), std::string::npos);
+  EXPECT_NE(o.out.find("\"edOurStrength\": \"45\""), std::string::npos);
   EXPECT_NE(o.out.find("\"edProgress\": \"3\""), std::string::npos);
   EXPECT_NE(o.out.find("\"messages\": []"), std::string::npos);
 }

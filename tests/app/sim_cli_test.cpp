@@ -48,8 +48,41 @@ TEST(ParseArguments, RejectsWhatItDoesNotKnowNamingTheProblem) {
   }
 }
 
+TEST(ParseArguments, SetTakesWhatTheDigitsFieldTakesWithinThe32BitRange) {
+  // The empty text, digits, and one leading "-" (negative numbers reach the
+  // batch through the settings file, so a script may set them too).
+  for (const char* value :
+       {"", "0", "5", "007", "2147483647", "-1", "-0", "-2147483648", "00000000000000000000042"}) {
+    const std::string arg = std::string("edSimulationCount=") + value;
+    auto r = Parse({"--set", arg});
+    ASSERT_TRUE(std::holds_alternative<Options>(r)) << arg << ": " << std::get<std::string>(r);
+    Session s;
+    ASSERT_FALSE(std::get<Options>(r).actions.at(0)(s));
+    EXPECT_EQ(s.window.Text(ControlId::edSimulationCount), value);
+  }
+  for (const char* value :
+       {"abc", "7x", "x7", " 5", "5 ", "+5", "--5", "-", "5-", "1.5", "1e3", "0x10", "2147483648",
+        "-2147483649", "4294967297", "4294967296", "99999999999999999999999", "Сила", "5\t"}) {
+    const std::string arg = std::string("edOurSkill=") + value;
+    const std::string error = ErrorOf({"--set", arg});
+    EXPECT_NE(error.find("edOurSkill"), std::string::npos) << arg << ": " << error;
+    EXPECT_NE(error.find("whole number"), std::string::npos) << arg << ": " << error;
+  }
+}
+
+TEST(Main, ANumberOutsideThe32BitRangeRunsNothing) {
+  // Read modulo 2^32 it would be one fight.
+  std::ostringstream out, err;
+  std::vector<std::string_view> args = {"--set", "edSimulationCount=4294967297"};
+  EXPECT_EQ(Main(args, out, err), 2);
+  EXPECT_EQ(out.str(), "");
+  const std::string e = err.str();
+  EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+  EXPECT_NE(e.find("4294967297"), std::string::npos) << e;
+}
+
 TEST(ParseArguments, TakesOptionsAndKeepsTheSetsInOrder) {
-  auto r = Parse({"--set", "edOurSkill=5", "--format=json", "--set=edOurSkill=7x", "--no-batch",
+  auto r = Parse({"--set", "edOurSkill=5", "--format=json", "--set=edOurSkill=7", "--no-batch",
                   "--set", "edEnemyLifePoints="});
   ASSERT_TRUE(std::holds_alternative<Options>(r)) << std::get<std::string>(r);
   const Options& o = std::get<Options>(r);
@@ -60,20 +93,18 @@ TEST(ParseArguments, TakesOptionsAndKeepsTheSetsInOrder) {
   Session s;
   s.window.SetText(ControlId::edEnemyLifePoints, "90");
   for (const auto& a : o.actions) EXPECT_FALSE(a(s));
-  EXPECT_EQ(s.window.Text(ControlId::edOurSkill), "7x");  // the later one wins
+  EXPECT_EQ(s.window.Text(ControlId::edOurSkill), "7");  // the later one wins
   EXPECT_EQ(s.window.Text(ControlId::edEnemyLifePoints), "");
 }
 
-TEST(ParseArguments, AcceptsEveryInputFieldAndStoresCodePage1251) {
+TEST(ParseArguments, AcceptsEveryInputFieldAndRefusesLetters) {
   for (ControlId id : MainEditBoxes()) {
-    const std::string arg = std::string(NameOf(id)) + "=Сила";
+    const std::string arg = std::string(NameOf(id)) + "=12";
     auto r = Parse({"--set", arg});
     EXPECT_EQ(std::holds_alternative<Options>(r), IsInputField(id)) << arg;
   }
-  auto r = Parse({"--set", "edOurStrength=Сила"});
-  Session s;
-  std::get<Options>(r).actions.at(0)(s);
-  EXPECT_EQ(s.window.Text(ControlId::edOurStrength), "\xD1\xE8\xEB\xE0");
+  // The digits-only field would not take letters, Cyrillic ones neither.
+  EXPECT_NE(ErrorOf({"--set", "edOurStrength=Сила"}).find("edOurStrength"), std::string::npos);
 }
 
 TEST(Output, TextListsEveryEditBoxInMemberOrderThenTheMessages) {
