@@ -119,16 +119,25 @@ std::optional<std::string> ParseRead(std::string_view value, Options& options) {
   return std::nullopt;
 }
 
+// A layout or an encoding serves the read-ins after it, so it is an action too.
 std::optional<std::string> ParseLayout(std::string_view value, Options& options) {
-  if (!ParseBrowserLayoutArgument(value, options.layout))
+  std::optional<BrowserLayout> layout;
+  if (!ParseBrowserLayoutArgument(value, layout))
     return Cat({"--layout: expected FireFox, Safari, Opera, IE or none, not ", Quoted(value)});
+  options.actions.push_back([layout](Session& s) -> std::optional<std::string> {
+    s.layout = layout;
+    return std::nullopt;
+  });
   return std::nullopt;
 }
 
 std::optional<std::string> ParseEncoding(std::string_view value, Options& options) {
   const std::optional<TextEncoding> encoding = TextEncodingFromName(value);
   if (!encoding) return Cat({"--encoding: expected cp1251 or utf-8, not ", Quoted(value)});
-  options.encoding = *encoding;
+  options.actions.push_back([encoding = *encoding](Session& s) -> std::optional<std::string> {
+    s.encoding = encoding;
+    return std::nullopt;
+  });
   return std::nullopt;
 }
 
@@ -147,14 +156,16 @@ const std::vector<OptionSpec>& Table() {
        "enemy page the edEnemy... fields. Repeatable; applied in order with --set.",
        ParseRead},
       {"--layout", "FireFox|Safari|Opera|IE|none",
-       "The browser the pages were copied from (default FireFox).", ParseLayout},
+       "The browser the pages were copied from (default FireFox); serves the\n"
+       "--read options after it.",
+       ParseLayout},
       {"--language", "FILE",
        "The language file whose page labels the read-ins look for (default:\n"
        "English.lng from the Lang folder beside the program).",
        ParseLanguage},
       {"--encoding", "cp1251|utf-8",
-       "How the --read files are encoded (default cp1251); characters of a UTF-8\n"
-       "file outside code page 1251 become \"?\".",
+       "How the --read files after it are encoded (default cp1251); characters\n"
+       "of a UTF-8 file outside code page 1251 become \"?\".",
        ParseEncoding},
       {"--set", "NAME=VALUE",
        "Set an input field before the batch: the edOur... and edEnemy... stats,\n"
@@ -320,8 +331,6 @@ std::string FormatJson(const Controls& window, const std::vector<std::string>& m
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
   Session session;
-  session.layout = options.layout;
-  session.encoding = options.encoding;
   if (options.languageFile) {
     std::string error;
     if (!LoadLanguageFileFromPath(session.window, *options.languageFile, &error)) {

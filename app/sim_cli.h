@@ -25,7 +25,8 @@ enum class OutputFormat { Text, Json };
 struct Session {
   HeadlessWindow window;
   // How read-ins take their page text: the layout of the options window, and
-  // the encoding of the files.
+  // the encoding of the files. --layout and --encoding change them for the
+  // read-ins after them.
   std::optional<BrowserLayout> layout = BrowserLayout::FireFox;
   TextEncoding encoding = TextEncoding::Cp1251;
 };
@@ -38,8 +39,6 @@ struct Options {
   std::vector<Action> actions;
   bool runBatch = true;
   OutputFormat format = OutputFormat::Text;
-  std::optional<BrowserLayout> layout = BrowserLayout::FireFox;
-  TextEncoding encoding = TextEncoding::Cp1251;
   // The language file whose page labels the read-ins use; without one, the
   // English.lng that a fresh start loads from the language folder.
   std::optional<std::string> languageFile;

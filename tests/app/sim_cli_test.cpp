@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "../config/temp_folder.h"
 #include "app/sim_cli.h"
 #include "engine/codepage.h"
 
@@ -13,6 +18,39 @@ namespace {
 
 std::variant<Options, std::string> Parse(std::vector<std::string_view> args) {
   return ParseArguments(args);
+}
+
+std::string Page(const char* name) {
+  return std::string(ARBALON_TEST_DATA) + "/" + name;
+}
+
+// The fixture pages are copied from the Russian game.
+const std::string kRussian = std::string(ARBALON_LANG_SOURCE) + "/Russian.lng";
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunMain(const std::vector<std::string>& args) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  std::ostringstream out, err;
+  Outcome o;
+  o.exitCode = Main(views, out, err);
+  o.out = out.str();
+  o.err = err.str();
+  return o;
+}
+
+std::map<std::string, std::string> Fields(const std::string& text) {
+  std::map<std::string, std::string> f;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) f[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return f;
 }
 
 std::string ErrorOf(std::vector<std::string_view> args) {
@@ -183,6 +221,32 @@ TEST(Main, AnArgumentWithLineBreaksStillGivesOneErrorLine) {
     EXPECT_NE(e.find(c.shown), std::string::npos) << e;
     EXPECT_EQ(out.str(), "");
   }
+}
+
+TEST(Main, LayoutAndEncodingServeTheReadInsAfterThem) {
+  // Each read-in takes the layout and encoding given last before it.
+  const Outcome layouts =
+      RunMain({"--language", kRussian, "--layout", "Safari", "--read", Page("page_safari_own.txt"),
+               "--layout", "IE", "--read", Page("page_ie_enemy.txt"), "--no-batch"});
+  ASSERT_EQ(layouts.exitCode, 0) << layouts.err;
+  EXPECT_EQ(Fields(layouts.out)["edOurStrength"], "45");
+  EXPECT_EQ(Fields(layouts.out)["edEnemyStrength"], "52");
+
+  testing::TempFolder folder;
+  const std::string utf8 = folder / "enemy_utf8.txt";
+  testing::WriteBytes(utf8, Cp1251ToUtf8(testing::ReadBytes(Page("page_firefox_enemy.txt"))));
+  const Outcome encodings =
+      RunMain({"--language", kRussian, "--encoding", "utf-8", "--read", utf8, "--encoding",
+               "cp1251", "--read", Page("page_firefox_own.txt"), "--no-batch"});
+  ASSERT_EQ(encodings.exitCode, 0) << encodings.err;
+  EXPECT_EQ(Fields(encodings.out)["edEnemyStrength"], "52");
+  EXPECT_EQ(Fields(encodings.out)["edOurStrength"], "45");
+
+  // A layout after the last read-in serves none.
+  const Outcome late = RunMain({"--language", kRussian, "--read", Page("page_firefox_enemy.txt"),
+                                "--layout", "Safari", "--no-batch"});
+  ASSERT_EQ(late.exitCode, 0) << late.err;
+  EXPECT_EQ(Fields(late.out)["edEnemyStrength"], "52");
 }
 
 TEST(Main, UnwritableOutputIsAFailure) {
