@@ -4,7 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <iostream>
+#include <istream>
 #include <ostream>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "config/language.h"
 #include "engine/batch.h"
@@ -103,18 +110,43 @@ std::optional<std::string> ParseFormat(std::string_view value, Options& options)
   return std::nullopt;
 }
 
-// The file is read now, so that a missing one stops the command line before
+// The page as a click on the read-in button with simulation on read-in off
+// takes it, converted with the encoding in force.
+std::optional<std::string> ReadIn(Session& s, const std::string& bytes) {
+  FixedClipboard clipboard(ToCp1251(bytes, s.encoding));
+  ImportFromClipboard(s.window, clipboard, s.layout, false);
+  return std::nullopt;
+}
+
+// All bytes up to the end of the stream.
+std::optional<std::string> ReadStream(std::istream& in) {
+  std::string bytes;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// A file is read now, so that a missing one stops the command line before
 // anything runs; its bytes become the clipboard text when the action's turn
-// comes, converted with the encoding in force by then.
+// comes. "-" is standard input, read when its turn comes.
 std::optional<std::string> ParseRead(std::string_view value, Options& options) {
+  if (value == "-") {
+    if (options.readsStandardInput) return "--read -: standard input can be read only once";
+    options.readsStandardInput = true;
+    options.actions.push_back([](Session& s) -> std::optional<std::string> {
+      std::optional<std::string> bytes = s.input ? ReadStream(*s.input) : std::string();
+      if (!bytes) return "--read -: unable to read standard input";
+      return ReadIn(s, *bytes);
+    });
+    return std::nullopt;
+  }
   std::string error;
   std::optional<std::string> bytes = ReadFileBytes(std::string(value), &error);
   if (!bytes) return Cat({"--read: ", error});
   options.actions.push_back([bytes = std::move(*bytes)](Session& s) -> std::optional<std::string> {
-    FixedClipboard clipboard(ToCp1251(bytes, s.encoding));
-    // As a click on the read-in button with simulation on read-in off.
-    ImportFromClipboard(s.window, clipboard, s.layout, false);
-    return std::nullopt;
+    return ReadIn(s, bytes);
   });
   return std::nullopt;
 }
@@ -153,7 +185,8 @@ const std::vector<OptionSpec>& Table() {
       {"--read", "FILE",
        "Read in a copied character page from FILE, as a click on \"Вчитать\" does\n"
        "(simulation on read-in off): an own page fills the edOur... fields, an\n"
-       "enemy page the edEnemy... fields. Repeatable; applied in order with --set.",
+       "enemy page the edEnemy... fields. Repeatable; applied in order with --set.\n"
+       "FILE \"-\" is standard input (once); a file of that name is \"./-\".",
        ParseRead},
       {"--layout", "FireFox|Safari|Opera|IE|none",
        "The browser the pages were copied from (default FireFox); serves the\n"
@@ -329,8 +362,9 @@ std::string FormatJson(const Controls& window, const std::vector<std::string>& m
   return out;
 }
 
-int Run(const Options& options, std::ostream& out, std::ostream& err) {
+int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
   Session session;
+  session.input = &in;
   if (options.languageFile) {
     std::string error;
     if (!LoadLanguageFileFromPath(session.window, *options.languageFile, &error)) {
@@ -361,7 +395,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int Main(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+         std::ostream& err) {
   auto parsed = ParseArguments(args);
   if (auto* error = std::get_if<std::string>(&parsed)) {
     err << kProgram << ": " << OneLine(*error) << " (see --help)\n";
@@ -373,7 +408,15 @@ int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream
     out.flush();
     return out ? 0 : 1;
   }
-  return Run(options, out, err);
+  return Run(options, in, out, err);
+}
+
+int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+#ifdef _WIN32
+  // A page's CR LF line breaks reach the read-in as they are.
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+  return Main(args, std::cin, out, err);
 }
 
 }  // namespace arbalon::sim

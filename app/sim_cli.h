@@ -29,6 +29,8 @@ struct Session {
   // read-ins after them.
   std::optional<BrowserLayout> layout = BrowserLayout::FireFox;
   TextEncoding encoding = TextEncoding::Cp1251;
+  // Where "--read -" takes its page from.
+  std::istream* input = nullptr;
 };
 
 // One step of the command line, applied in the order given: an error text, or
@@ -43,6 +45,7 @@ struct Options {
   // English.lng that a fresh start loads from the language folder.
   std::optional<std::string> languageFile;
   bool help = false;
+  bool readsStandardInput = false;  // a "--read -" was given
 };
 
 // One option: its name, the name of its value (empty when it takes none), its
@@ -77,11 +80,15 @@ std::string FormatJson(const Controls& window, const std::vector<std::string>& m
 std::string JsonString(std::string_view utf8);
 
 // Applies the actions, runs the batch unless told not to, and writes the
-// result to `out`. Returns the exit code: 0, 1 when the output could not be
-// written, 2 when an action failed (then nothing is run or printed).
-int Run(const Options& options, std::ostream& out, std::ostream& err);
+// result to `out`; "--read -" reads `in`. Returns the exit code: 0, 1 when the
+// output could not be written, 2 when an action failed (then nothing is run
+// or printed).
+int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
 
-// The whole program: 0 on success, 2 for a bad command line.
+// The whole program: 0 on success, 2 for a bad command line. "--read -" reads
+// `in`; without it, standard input, as bytes.
+int Main(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+         std::ostream& err);
 int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 }  // namespace arbalon::sim

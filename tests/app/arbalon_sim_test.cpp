@@ -39,13 +39,14 @@ std::string ReadAll(const std::filesystem::path& p) {
   return s.str();
 }
 
-Outcome RunSim(const std::vector<std::string>& args) {
+Outcome RunSim(const std::vector<std::string>& args, const std::string& input = {}) {
   const auto dir = std::filesystem::temp_directory_path();
   const std::string tag = std::to_string(::getpid());
   const auto out = dir / std::string("arbalon_sim_out_").append(tag);
   const auto err = dir / std::string("arbalon_sim_err_").append(tag);
   std::string command = ShellQuoted(ARBALON_SIM_PATH);
   for (const auto& a : args) command.append(" ").append(ShellQuoted(a));
+  if (!input.empty()) command.append(" <").append(ShellQuoted(input));
   command.append(" >").append(ShellQuoted(out.string()));
   command.append(" 2>").append(ShellQuoted(err.string()));
   const int status = std::system(command.c_str());
@@ -213,6 +214,14 @@ TEST(ArbalonSim, LanguageAndEncodingChooseLabelsAndBytes) {
   converting.insert(converting.begin(), {"--encoding", "utf-8"});
   EXPECT_EQ(Fields(RunSim(converting).out)["edEnemySkill"], "47");
   std::filesystem::remove(utf8);
+}
+
+TEST(ArbalonSim, ReadsAPageFromStandardInput) {
+  const Outcome o =
+      RunSim({"--language", kRussian, "--layout", "Safari", "--read", "-", "--no-batch"},
+             Page("page_safari_own.txt"));
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(Fields(o.out)["edOurDamageMax"], "19");
 }
 
 TEST(ArbalonSim, MissingFilesAndUnknownLayoutsRunNothing) {

@@ -249,6 +249,26 @@ TEST(Main, LayoutAndEncodingServeTheReadInsAfterThem) {
   EXPECT_EQ(Fields(late.out)["edEnemyStrength"], "52");
 }
 
+TEST(Main, ReadDashReadsThePageFromStandardInput) {
+  // All of it, byte for byte: CR LF stays, and a NUL byte ends the page text
+  // only as the clipboard would end it.
+  const std::string page = testing::ReadBytes(Page("page_firefox_enemy.txt"));
+  std::istringstream in(page + std::string(1, '\0') + "junk\r\n");
+  std::ostringstream out, err;
+  std::vector<std::string_view> args = {"--language", kRussian, "--read", "-", "--no-batch"};
+  ASSERT_EQ(Main(args, in, out, err), 0) << err.str();
+  EXPECT_EQ(Fields(out.str())["edEnemyDamageMax"], "24");
+  EXPECT_EQ(in.rdbuf()->in_avail(), 0);
+
+  // Standard input ends after its first reading.
+  std::istringstream twice(page);
+  std::ostringstream out2, err2;
+  std::vector<std::string_view> again = {"--read", "-", "--read=-"};
+  EXPECT_EQ(Main(again, twice, out2, err2), 2);
+  EXPECT_EQ(out2.str(), "");
+  EXPECT_NE(err2.str().find("standard input"), std::string::npos) << err2.str();
+}
+
 TEST(Main, UnwritableOutputIsAFailure) {
   std::ostringstream out, err;
   out.setstate(std::ios::badbit);
