@@ -344,6 +344,24 @@ std::string JsonString(std::string_view utf8) {
   return out;
 }
 
+bool IsNumberText(std::string_view text) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  const std::size_t intBegin = i;
+  const std::size_t intDigits = digits();
+  if (intDigits == 0 || (intDigits > 1 && text[intBegin] == '0')) return false;
+  if (i == text.size()) return !(negative && text.substr(intBegin) == "0");  // no "-0"
+  if (text[i] != '.') return false;
+  ++i;
+  return digits() > 0 && i == text.size() && text.back() != '0';
+}
+
 std::string FormatJson(const Controls& window, const std::vector<std::string>& messages) {
   std::string out = "{\n  \"fields\": {";
   const auto boxes = MainEditBoxes();
@@ -351,7 +369,8 @@ std::string FormatJson(const Controls& window, const std::vector<std::string>& m
     out += i ? ",\n    " : "\n    ";
     out += JsonString(NameOf(boxes[i]));
     out += ": ";
-    out += JsonString(Cp1251ToUtf8(window.Text(boxes[i])));
+    const std::string text = Cp1251ToUtf8(window.Text(boxes[i]));
+    out += IsNumberText(text) ? text : JsonString(text);
   }
   out += "\n  },\n  \"messages\": [";
   for (std::size_t i = 0; i < messages.size(); ++i) {

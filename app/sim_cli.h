@@ -72,9 +72,16 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string_vi
 std::string UsageText();
 
 // Every edit box of the main window in member order, NAME=VALUE, then one
-// message=TEXT line per message; all UTF-8.
+// message=TEXT line per message; all UTF-8. In JSON, the texts of numbers
+// (IsNumberText) are numbers.
 std::string FormatText(const Controls& window, const std::vector<std::string>& messages);
 std::string FormatJson(const Controls& window, const std::vector<std::string>& messages);
+
+// Whether a field text has a form that IntToText or FormatDecimal writes: an
+// optional "-" (not before a lone 0), digits without a leading zero (0 alone
+// excepted), and optionally "." and digits that do not end in 0. JSON shows
+// these texts as numbers, byte for byte, and every other text as a string.
+bool IsNumberText(std::string_view text);
 
 // A JSON string literal of UTF-8 text, quotes included.
 std::string JsonString(std::string_view utf8);

@@ -116,8 +116,11 @@ TEST(ArbalonSim, JsonIsOneObject) {
       RunSim({"--format", "json", "--set", "edSimulationCount=3", "--set", "edOurStrength=45"});
   EXPECT_EQ(o.exitCode, 0);
   EXPECT_EQ(o.out.front(), '{');
-  EXPECT_NE(o.out.find("\"edOurStrength\": \"45\""), std::string::npos);
-  EXPECT_NE(o.out.find("\"edProgress\": \"3\""), std::string::npos);
+  // Numbers are JSON numbers; the absorption ranges and empty fields are strings.
+  EXPECT_NE(o.out.find("\"edOurStrength\": 45,"), std::string::npos);
+  EXPECT_NE(o.out.find("\"edProgress\": 3,"), std::string::npos);
+  EXPECT_NE(o.out.find("\"edOurAbsorb\": \"0-0\""), std::string::npos);
+  EXPECT_NE(o.out.find("\"edEnemyStrength\": \"\""), std::string::npos);
   EXPECT_NE(o.out.find("\"messages\": []"), std::string::npos);
 }
 

@@ -12,6 +12,8 @@
 #include "../config/temp_folder.h"
 #include "app/sim_cli.h"
 #include "engine/codepage.h"
+#include "engine/format.h"
+#include "engine/numbers.h"
 
 namespace arbalon::sim {
 namespace {
@@ -179,6 +181,38 @@ TEST(Output, JsonHoldsFieldsThenMessages) {
   EXPECT_NE(json.find("\"messages\": [\"one\", \"two\"]"), std::string::npos);
   EXPECT_LT(json.find("\"edOurStrength\""), json.find("\"edEnemyMaxDamage\""));
   EXPECT_EQ(FormatJson(w, {}).find("\"messages\": []") != std::string::npos, true);
+}
+
+TEST(Output, JsonShowsTheTextsOfNumbersAsNumbers) {
+  // The forms that IntToText and FormatDecimal write; everything else stays a
+  // string, so the JSON says exactly what the field holds.
+  struct Case {
+    const char* text;
+    bool number;
+  } cases[] = {
+      {"0", true},           {"45", true},    {"-3", true},
+      {"-2147483648", true}, {"24.2", true},  {"0.5", true},
+      {"-0.75", true},       {"0.01", true},  {"100000000000000000000", true},
+      {"", false},           {"0-1", false},  {"2-3", false},
+      {"-", false},          {"007", false},  {"00", false},
+      {"-0", false},         {"-0.0", false}, {"1.50", false},
+      {"1.", false},         {".5", false},   {"+5", false},
+      {"1e5", false},        {"5 ", false},   {" 5", false},
+      {"1.2.3", false},      {"--1", false},  {"Сила", false},
+      {"NaN", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsNumberText(c.text), c.number) << c.text;
+    HeadlessWindow w;
+    w.SetText(ControlId::edWinChance, Utf8ToCp1251(c.text));
+    const std::string expected =
+        "\"edWinChance\": " + (c.number ? std::string(c.text) : JsonString(c.text)) + ",";
+    EXPECT_NE(FormatJson(w, {}).find(expected), std::string::npos) << c.text;
+  }
+  for (const int32_t n : {0, 1, -1, 1000, INT32_MAX, INT32_MIN})
+    EXPECT_TRUE(IsNumberText(IntToText(n))) << n;
+  for (const double x : {0.0, -0.0, 0.01, 24.2, -24.25, 1e-20, 123456789.125, 1e20, -7e300})
+    EXPECT_TRUE(IsNumberText(FormatDecimal(x))) << FormatDecimal(x);
 }
 
 TEST(Main, HelpDescribesEveryOption) {
