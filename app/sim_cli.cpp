@@ -14,8 +14,8 @@
 #endif
 
 #include "config/language.h"
-#include "engine/batch.h"
 #include "engine/codepage.h"
+#include "engine/run_batch.h"
 #include "import/clipboard.h"
 #include "import/page_import.h"
 
@@ -92,7 +92,7 @@ std::optional<std::string> ParseSet(std::string_view value, Options& options) {
     return Cat({"--set ", name, ": ", Quoted(text),
                 " is not a whole number from -2147483648 to 2147483647"});
   options.actions.push_back(
-      [id = *id, text = std::string(text)](Session& s) -> std::optional<std::string> {
+      [id = *id, text = std::string(text)](Session& s) -> std::optional<Failure> {
         s.window.SetText(id, text);
         return std::nullopt;
       });
@@ -112,7 +112,7 @@ std::optional<std::string> ParseFormat(std::string_view value, Options& options)
 
 // The page as a click on the read-in button with simulation on read-in off
 // takes it, converted with the encoding in force.
-std::optional<std::string> ReadIn(Session& s, const std::string& bytes) {
+std::optional<Failure> ReadIn(Session& s, const std::string& bytes) {
   FixedClipboard clipboard(ToCp1251(bytes, s.encoding));
   ImportFromClipboard(s.window, clipboard, s.layout, false);
   return std::nullopt;
@@ -135,9 +135,9 @@ std::optional<std::string> ParseRead(std::string_view value, Options& options) {
   if (value == "-") {
     if (options.readsStandardInput) return "--read -: standard input can be read only once";
     options.readsStandardInput = true;
-    options.actions.push_back([](Session& s) -> std::optional<std::string> {
+    options.actions.push_back([](Session& s) -> std::optional<Failure> {
       std::optional<std::string> bytes = s.input ? ReadStream(*s.input) : std::string();
-      if (!bytes) return "--read -: unable to read standard input";
+      if (!bytes) return Failure{"--read -: unable to read standard input"};
       return ReadIn(s, *bytes);
     });
     return std::nullopt;
@@ -145,7 +145,7 @@ std::optional<std::string> ParseRead(std::string_view value, Options& options) {
   std::string error;
   std::optional<std::string> bytes = ReadFileBytes(std::string(value), &error);
   if (!bytes) return Cat({"--read: ", error});
-  options.actions.push_back([bytes = std::move(*bytes)](Session& s) -> std::optional<std::string> {
+  options.actions.push_back([bytes = std::move(*bytes)](Session& s) -> std::optional<Failure> {
     return ReadIn(s, bytes);
   });
   return std::nullopt;
@@ -156,7 +156,7 @@ std::optional<std::string> ParseLayout(std::string_view value, Options& options)
   std::optional<BrowserLayout> layout;
   if (!ParseBrowserLayoutArgument(value, layout))
     return Cat({"--layout: expected FireFox, Safari, Opera, IE or none, not ", Quoted(value)});
-  options.actions.push_back([layout](Session& s) -> std::optional<std::string> {
+  options.actions.push_back([layout](Session& s) -> std::optional<Failure> {
     s.layout = layout;
     return std::nullopt;
   });
@@ -166,7 +166,7 @@ std::optional<std::string> ParseLayout(std::string_view value, Options& options)
 std::optional<std::string> ParseEncoding(std::string_view value, Options& options) {
   const std::optional<TextEncoding> encoding = TextEncodingFromName(value);
   if (!encoding) return Cat({"--encoding: expected cp1251 or utf-8, not ", Quoted(value)});
-  options.actions.push_back([encoding = *encoding](Session& s) -> std::optional<std::string> {
+  options.actions.push_back([encoding = *encoding](Session& s) -> std::optional<Failure> {
     s.encoding = encoding;
     return std::nullopt;
   });
@@ -291,15 +291,24 @@ std::string UsageText() {
   return text;
 }
 
-std::string FormatText(const Controls& window, const std::vector<std::string>& messages) {
+Report MakeReport(const Controls& window, const std::vector<std::string>& messages,
+                  std::optional<SimulationSummary> batch) {
+  Report report;
+  for (ControlId id : MainEditBoxes())
+    report.fields.push_back({std::string(NameOf(id)), Cp1251ToUtf8(window.Text(id))});
+  for (const std::string& m : messages) report.messages.push_back(Cp1251ToUtf8(m));
+  report.batch = batch;
+  return report;
+}
+
+std::string WriteText(const Report& report) {
   std::string out;
-  for (ControlId id : MainEditBoxes()) {
-    out += NameOf(id);
-    out += '=';
-    out += Cp1251ToUtf8(window.Text(id));
-    out += '\n';
+  for (const ReportEntry& f : report.fields) out += Cat({f.name, "=", f.text, "\n"});
+  for (const ReportSection& section : report.sections) {
+    for (const ReportEntry& e : section.entries)
+      out += Cat({section.name, ".", e.name, "=", e.text, "\n"});
   }
-  for (const std::string& m : messages) out += Cat({"message=", Cp1251ToUtf8(m), "\n"});
+  for (const std::string& m : report.messages) out += Cat({"message=", m, "\n"});
   return out;
 }
 
@@ -362,50 +371,62 @@ bool IsNumberText(std::string_view text) {
   return digits() > 0 && i == text.size() && text.back() != '0';
 }
 
-std::string FormatJson(const Controls& window, const std::vector<std::string>& messages) {
-  std::string out = "{\n  \"fields\": {";
-  const auto boxes = MainEditBoxes();
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    out += i ? ",\n    " : "\n    ";
-    out += JsonString(NameOf(boxes[i]));
-    out += ": ";
-    const std::string text = Cp1251ToUtf8(window.Text(boxes[i]));
-    out += IsNumberText(text) ? text : JsonString(text);
+namespace {
+
+// The entries as the members of a JSON object, one a line at the indent.
+std::string JsonMembers(const std::vector<ReportEntry>& entries, std::string_view indent) {
+  std::string out;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    out += Cat({i ? ",\n" : "\n", indent, JsonString(entries[i].name), ": "});
+    out += IsNumberText(entries[i].text) ? entries[i].text : JsonString(entries[i].text);
   }
-  out += "\n  },\n  \"messages\": [";
-  for (std::size_t i = 0; i < messages.size(); ++i) {
+  return out;
+}
+
+}  // namespace
+
+std::string WriteJson(const Report& report) {
+  std::string out = Cat({"{\n  \"fields\": {", JsonMembers(report.fields, "    "), "\n  },\n"});
+  for (const ReportSection& section : report.sections) {
+    out += Cat(
+        {"  ", JsonString(section.name), ": {", JsonMembers(section.entries, "    "), "\n  },\n"});
+  }
+  out += "  \"messages\": [";
+  for (std::size_t i = 0; i < report.messages.size(); ++i) {
     if (i) out += ", ";
-    out += JsonString(Cp1251ToUtf8(messages[i]));
+    out += JsonString(report.messages[i]);
   }
   out += "]\n}\n";
   return out;
 }
 
-int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+std::variant<Report, Failure> Execute(const Options& options, std::istream& in) {
   Session session;
   session.input = &in;
   if (options.languageFile) {
     std::string error;
-    if (!LoadLanguageFileFromPath(session.window, *options.languageFile, &error)) {
-      err << kProgram << ": --language: " << OneLine(error) << "\n";
-      return 2;
-    }
+    if (!LoadLanguageFileFromPath(session.window, *options.languageFile, &error))
+      return Failure{Cat({"--language: ", error})};
   } else {
     LoadLanguageFile(session.window, "English.lng");
   }
   for (const Action& action : options.actions) {
-    if (auto error = action(session)) {
-      err << kProgram << ": " << OneLine(*error) << "\n";
-      return 2;
-    }
+    if (std::optional<Failure> failure = action(session)) return *std::move(failure);
   }
-  if (options.runBatch) {
-    StartSimulation(session.window);
-    WaitForSimulation();
+  // On this thread: the window is this run's own, and nothing else waits.
+  std::optional<SimulationSummary> batch;
+  if (options.runBatch) batch = RunBatch(session.window);
+  return MakeReport(session.window, session.window.Messages(), batch);
+}
+
+int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  std::variant<Report, Failure> result = Execute(options, in);
+  if (const auto* failure = std::get_if<Failure>(&result)) {
+    err << kProgram << ": " << OneLine(failure->message) << "\n";
+    return failure->exitCode;
   }
-  const auto messages = session.window.Messages();
-  out << (options.format == OutputFormat::Json ? FormatJson(session.window, messages)
-                                               : FormatText(session.window, messages));
+  const Report& report = std::get<Report>(result);
+  out << (options.format == OutputFormat::Json ? WriteJson(report) : WriteText(report));
   out.flush();
   if (!out) {
     err << kProgram << ": could not write the output\n";

@@ -16,6 +16,7 @@
 #include "config/file_io.h"
 #include "engine/controls.h"
 #include "engine/headless_window.h"
+#include "engine/run_batch.h"
 
 namespace arbalon::sim {
 
@@ -33,9 +34,16 @@ struct Session {
   std::istream* input = nullptr;
 };
 
-// One step of the command line, applied in the order given: an error text, or
+// Why a run stopped before printing anything: one line for standard error
+// (without the program's name) and the exit code.
+struct Failure {
+  std::string message;
+  int exitCode = 2;
+};
+
+// One step of the command line, applied in the order given: a failure, or
 // nothing when it went well.
-using Action = std::function<std::optional<std::string>(Session&)>;
+using Action = std::function<std::optional<Failure>(Session&)>;
 
 struct Options {
   std::vector<Action> actions;
@@ -71,11 +79,38 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string_vi
 
 std::string UsageText();
 
-// Every edit box of the main window in member order, NAME=VALUE, then one
-// message=TEXT line per message; all UTF-8. In JSON, the texts of numbers
-// (IsNumberText) are numbers.
-std::string FormatText(const Controls& window, const std::vector<std::string>& messages);
-std::string FormatJson(const Controls& window, const std::vector<std::string>& messages);
+// One named value of the output, UTF-8.
+struct ReportEntry {
+  std::string name;
+  std::string text;
+};
+
+// A named group of values after the fields: printed as "SECTION.NAME=VALUE"
+// lines, and in JSON as an object of its own beside "fields".
+struct ReportSection {
+  std::string name;
+  std::vector<ReportEntry> entries;
+};
+
+// What a run has to say, apart from how it is written.
+struct Report {
+  std::vector<ReportEntry> fields;  // every edit box of the main window, in member order
+  std::vector<ReportSection> sections;
+  std::vector<std::string> messages;       // the message boxes the batch showed
+  std::optional<SimulationSummary> batch;  // when a batch ran
+};
+
+// The report of a window: its edit boxes and the messages (code page 1251).
+Report MakeReport(const Controls& window, const std::vector<std::string>& messages,
+                  std::optional<SimulationSummary> batch = std::nullopt);
+
+// NAME=VALUE lines of the fields, then the sections' lines, then one
+// message=TEXT line per message.
+std::string WriteText(const Report& report);
+
+// One object: "fields", one object per section, then "messages". The texts of
+// numbers (IsNumberText) are numbers, every other text a string.
+std::string WriteJson(const Report& report);
 
 // Whether a field text has a form that IntToText or FormatDecimal writes: an
 // optional "-" (not before a lone 0), digits without a leading zero (0 alone
@@ -86,10 +121,14 @@ bool IsNumberText(std::string_view text);
 // A JSON string literal of UTF-8 text, quotes included.
 std::string JsonString(std::string_view utf8);
 
-// Applies the actions, runs the batch unless told not to, and writes the
-// result to `out`; "--read -" reads `in`. Returns the exit code: 0, 1 when the
-// output could not be written, 2 when an action failed (then nothing is run
-// or printed).
+// Loads the language file, applies the actions, and runs the batch on this
+// thread unless told not to; "--read -" reads `in`. The first failing action
+// ends it: nothing is run then.
+std::variant<Report, Failure> Execute(const Options& options, std::istream& in);
+
+// Execute, then the report written to `out` in the chosen format. Returns the
+// exit code: 0, 1 when the output could not be written, or the failure's code
+// (then nothing is printed on `out`).
 int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
 
 // The whole program: 0 on success, 2 for a bad command line. "--read -" reads

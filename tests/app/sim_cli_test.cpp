@@ -150,7 +150,7 @@ TEST(ParseArguments, AcceptsEveryInputFieldAndRefusesLetters) {
 TEST(Output, TextListsEveryEditBoxInMemberOrderThenTheMessages) {
   HeadlessWindow w;
   w.SetText(ControlId::edOurStrength, "\xD1\xE8\xEB\xE0");
-  const std::string text = FormatText(w, {"Error in simulation"});
+  const std::string text = WriteText(MakeReport(w, {"Error in simulation"}));
   std::istringstream in(text);
   std::string line;
   for (ControlId id : MainEditBoxes()) {
@@ -175,12 +175,12 @@ TEST(Output, JsonStringsAreEscaped) {
 TEST(Output, JsonHoldsFieldsThenMessages) {
   HeadlessWindow w;
   w.SetText(ControlId::edEnemyLifePoints, "9\"0");
-  const std::string json = FormatJson(w, {"one", "two"});
+  const std::string json = WriteJson(MakeReport(w, {"one", "two"}));
   EXPECT_EQ(json.front(), '{');
   EXPECT_NE(json.find("\"edEnemyLifePoints\": \"9\\\"0\""), std::string::npos);
   EXPECT_NE(json.find("\"messages\": [\"one\", \"two\"]"), std::string::npos);
   EXPECT_LT(json.find("\"edOurStrength\""), json.find("\"edEnemyMaxDamage\""));
-  EXPECT_EQ(FormatJson(w, {}).find("\"messages\": []") != std::string::npos, true);
+  EXPECT_EQ(WriteJson(MakeReport(w, {})).find("\"messages\": []") != std::string::npos, true);
 }
 
 TEST(Output, JsonShowsTheTextsOfNumbersAsNumbers) {
@@ -207,12 +207,53 @@ TEST(Output, JsonShowsTheTextsOfNumbersAsNumbers) {
     w.SetText(ControlId::edWinChance, Utf8ToCp1251(c.text));
     const std::string expected =
         "\"edWinChance\": " + (c.number ? std::string(c.text) : JsonString(c.text)) + ",";
-    EXPECT_NE(FormatJson(w, {}).find(expected), std::string::npos) << c.text;
+    EXPECT_NE(WriteJson(MakeReport(w, {})).find(expected), std::string::npos) << c.text;
   }
   for (const int32_t n : {0, 1, -1, 1000, INT32_MAX, INT32_MIN})
     EXPECT_TRUE(IsNumberText(IntToText(n))) << n;
   for (const double x : {0.0, -0.0, 0.01, 24.2, -24.25, 1e-20, 123456789.125, 1e20, -7e300})
     EXPECT_TRUE(IsNumberText(FormatDecimal(x))) << FormatDecimal(x);
+}
+
+TEST(Output, SectionsComeBetweenTheFieldsAndTheMessages) {
+  Report report;
+  report.fields = {{"edWinChance", "24.2"}, {"edOurAbsorb", "0-1"}};
+  report.sections = {{"exact", {{"winChance", "24.25"}, {"note", "a \"b\""}}}, {"empty", {}}};
+  report.messages = {"Error in simulation"};
+  EXPECT_EQ(WriteText(report),
+            "edWinChance=24.2\nedOurAbsorb=0-1\nexact.winChance=24.25\nexact.note=a \"b\"\n"
+            "message=Error in simulation\n");
+  EXPECT_EQ(WriteJson(report),
+            "{\n  \"fields\": {\n    \"edWinChance\": 24.2,\n    \"edOurAbsorb\": \"0-1\"\n  },\n"
+            "  \"exact\": {\n    \"winChance\": 24.25,\n    \"note\": \"a \\\"b\\\"\"\n  },\n"
+            "  \"empty\": {\n  },\n"
+            "  \"messages\": [\"Error in simulation\"]\n}\n");
+}
+
+TEST(Execute, TheReportHoldsTheBatchOfThisRun) {
+  auto parsed = Parse({"--set", "edOurSkill=50", "--set", "edOurDamageMin=5", "--set",
+                       "edOurDamageMax=10", "--set", "edEnemySkill=45", "--set",
+                       "edEnemyDamageMin=4", "--set", "edEnemyDamageMax=12", "--set",
+                       "edEnemyLifePoints=90", "--set", "edSimulationCount=300"});
+  ASSERT_TRUE(std::holds_alternative<Options>(parsed));
+  std::istringstream in;
+  auto result = Execute(std::get<Options>(parsed), in);
+  ASSERT_TRUE(std::holds_alternative<Report>(result));
+  const Report& report = std::get<Report>(result);
+  ASSERT_TRUE(report.batch);
+  EXPECT_TRUE(report.batch->finished);
+  EXPECT_EQ(report.batch->fightsRun, 300);
+  std::map<std::string, std::string> fields;
+  for (const ReportEntry& f : report.fields) fields[f.name] = f.text;
+  EXPECT_EQ(fields["edProgress"], "300");
+  // The win chance shown is the won fights' share, truncated to two decimals.
+  EXPECT_EQ(fields["edWinChance"],
+            TwoDecimals(static_cast<double>(report.batch->fightsWon) * 100 / 300));
+
+  auto noBatch = Parse({"--no-batch"});
+  auto quiet = Execute(std::get<Options>(noBatch), in);
+  ASSERT_TRUE(std::holds_alternative<Report>(quiet));
+  EXPECT_FALSE(std::get<Report>(quiet).batch);
 }
 
 TEST(Main, HelpDescribesEveryOption) {
