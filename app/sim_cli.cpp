@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <istream>
+#include <new>
 #include <ostream>
 
 #ifdef _WIN32
@@ -286,8 +287,8 @@ std::string UsageText() {
     }
   }
   text +=
-      "\nExit status: 0 on success, 1 when the output could not be written, 2 for a bad\n"
-      "command line (nothing is run then).\n";
+      "\nExit status: 0 on success, 1 when the output could not be written or memory\n"
+      "ran out, 2 for a bad command line (nothing is run then).\n";
   return text;
 }
 
@@ -435,8 +436,10 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
   return 0;
 }
 
-int Main(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-         std::ostream& err) {
+namespace {
+
+int MainOrThrow(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+                std::ostream& err) {
   auto parsed = ParseArguments(args);
   if (auto* error = std::get_if<std::string>(&parsed)) {
     err << kProgram << ": " << OneLine(*error) << " (see --help)\n";
@@ -449,6 +452,21 @@ int Main(std::span<const std::string_view> args, std::istream& in, std::ostream&
     return out ? 0 : 1;
   }
   return Run(options, in, out, err);
+}
+
+}  // namespace
+
+int Main(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+         std::ostream& err) {
+  try {
+    return MainOrThrow(args, in, out, err);
+  } catch (const std::bad_alloc&) {
+    // A page or an output too large for memory: said as any other failure is.
+    // A stream that fails here sets its error state and does not throw.
+    err << kProgram << ": out of memory\n";
+    err.flush();
+    return 1;
+  }
 }
 
 int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {

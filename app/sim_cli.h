@@ -131,8 +131,9 @@ std::variant<Report, Failure> Execute(const Options& options, std::istream& in);
 // (then nothing is printed on `out`).
 int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
 
-// The whole program: 0 on success, 2 for a bad command line. "--read -" reads
-// `in`; without it, standard input, as bytes.
+// The whole program: 0 on success, 2 for a bad command line, 1 when memory ran
+// out (one line on `err`) or the output could not be written. "--read -"
+// reads `in`; without it, standard input, as bytes.
 int Main(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
          std::ostream& err);
 int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
