@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <iostream>
 #include <istream>
@@ -17,8 +18,8 @@
 #include "config/language.h"
 #include "engine/codepage.h"
 #include "engine/run_batch.h"
-#include "import/clipboard.h"
 #include "import/page_import.h"
+#include "import/read_in_hint.h"
 
 namespace arbalon::sim {
 namespace {
@@ -112,11 +113,16 @@ std::optional<std::string> ParseFormat(std::string_view value, Options& options)
 }
 
 // The page as a click on the read-in button with simulation on read-in off
-// takes it, converted with the encoding in force.
-std::optional<Failure> ReadIn(Session& s, const std::string& bytes) {
-  FixedClipboard clipboard(ToCp1251(bytes, s.encoding));
-  ImportFromClipboard(s.window, clipboard, s.layout, false);
-  return std::nullopt;
+// takes it, converted with the encoding in force. A page that imports nothing
+// ends the run with the reason, as the window explains it.
+std::optional<Failure> ReadIn(Session& s, std::string_view source, const std::string& bytes) {
+  const std::string text = ToCp1251(bytes, s.encoding);
+  const std::string_view page = PageText(text);
+  if (ImportPage(s.window, page, s.layout, false) != ImportOutcome::Refused) return std::nullopt;
+  const LanguageLabels current{s.languageName, ParseOption};
+  const std::string hint = DescribeReadIn(
+      DiagnoseReadIn(page, current, s.layout, OtherLanguageLabels(s.languageName)), HintTexts);
+  return Failure{Cat({"--read ", source, ": ", Cp1251ToUtf8(hint)}), 3};
 }
 
 // All bytes up to the end of the stream.
@@ -139,15 +145,16 @@ std::optional<std::string> ParseRead(std::string_view value, Options& options) {
     options.actions.push_back([](Session& s) -> std::optional<Failure> {
       std::optional<std::string> bytes = s.input ? ReadStream(*s.input) : std::string();
       if (!bytes) return Failure{"--read -: unable to read standard input"};
-      return ReadIn(s, *bytes);
+      return ReadIn(s, "-", *bytes);
     });
     return std::nullopt;
   }
   std::string error;
   std::optional<std::string> bytes = ReadFileBytes(std::string(value), &error);
   if (!bytes) return Cat({"--read: ", error});
-  options.actions.push_back([bytes = std::move(*bytes)](Session& s) -> std::optional<Failure> {
-    return ReadIn(s, bytes);
+  options.actions.push_back([source = std::string(value),
+                             bytes = std::move(*bytes)](Session& s) -> std::optional<Failure> {
+    return ReadIn(s, source, bytes);
   });
   return std::nullopt;
 }
@@ -187,15 +194,17 @@ const std::vector<OptionSpec>& Table() {
        "Read in a copied character page from FILE, as a click on \"Вчитать\" does\n"
        "(simulation on read-in off): an own page fills the edOur... fields, an\n"
        "enemy page the edEnemy... fields. Repeatable; applied in order with --set.\n"
-       "FILE \"-\" is standard input (once); a file of that name is \"./-\".",
+       "FILE \"-\" is standard input (once); a file of that name is \"./-\". A page\n"
+       "that imports nothing stops the run with exit code 3 and the reason.",
        ParseRead},
       {"--layout", "FireFox|Safari|Opera|IE|none",
        "The browser the pages were copied from (default FireFox); serves the\n"
        "--read options after it.",
        ParseLayout},
       {"--language", "FILE",
-       "The language file whose page labels the read-ins look for (default:\n"
-       "English.lng from the Lang folder beside the program).",
+       "The language file whose page labels the read-ins look for, and whose\n"
+       "texts explain a refused page (default: English.lng from the Lang folder\n"
+       "beside the program, whose other files a refused page is tried with).",
        ParseLanguage},
       {"--encoding", "cp1251|utf-8",
        "How the --read files after it are encoded (default cp1251); characters\n"
@@ -215,7 +224,9 @@ const std::vector<OptionSpec>& Table() {
        }},
       {"--format", "text|json",
        "Print NAME=VALUE lines and message=TEXT lines (text, the default),\n"
-       "or one JSON object {\"fields\": {...}, \"messages\": [...]}.",
+       "or one JSON object {\"fields\": {...}, \"messages\": [...]}, in which the\n"
+       "texts of numbers (\"45\", \"-3\", \"24.2\") are JSON numbers and all other\n"
+       "texts (\"0-1\", \"\") strings.",
        ParseFormat},
       {"--help", "", "Print this help and exit.",
        [](std::string_view, Options& o) -> std::optional<std::string> {
@@ -288,7 +299,9 @@ std::string UsageText() {
   }
   text +=
       "\nExit status: 0 on success, 1 when the output could not be written or memory\n"
-      "ran out, 2 for a bad command line (nothing is run then).\n";
+      "ran out, 2 for a bad command line, 3 when a --read imports nothing (the\n"
+      "reason, as the window would give it, goes to standard error). After 2 or 3\n"
+      "nothing is run or printed.\n";
   return text;
 }
 
@@ -408,6 +421,10 @@ std::variant<Report, Failure> Execute(const Options& options, std::istream& in) 
     std::string error;
     if (!LoadLanguageFileFromPath(session.window, *options.languageFile, &error))
       return Failure{Cat({"--language: ", error})};
+    // Named as the language box would list it.
+    const std::string name = std::filesystem::path(*options.languageFile).filename().string();
+    const std::string text = Utf8ToCp1251(name);
+    session.languageName = Cp1251ToUtf8(text) == name ? text : name;
   } else {
     LoadLanguageFile(session.window, "English.lng");
   }
@@ -423,7 +440,8 @@ std::variant<Report, Failure> Execute(const Options& options, std::istream& in) 
 int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
   std::variant<Report, Failure> result = Execute(options, in);
   if (const auto* failure = std::get_if<Failure>(&result)) {
-    err << kProgram << ": " << OneLine(failure->message) << "\n";
+    // The line is made whole first: memory running out halfway writes none of it.
+    err << Cat({kProgram, ": ", OneLine(failure->message), "\n"});
     return failure->exitCode;
   }
   const Report& report = std::get<Report>(result);
@@ -442,7 +460,7 @@ int MainOrThrow(std::span<const std::string_view> args, std::istream& in, std::o
                 std::ostream& err) {
   auto parsed = ParseArguments(args);
   if (auto* error = std::get_if<std::string>(&parsed)) {
-    err << kProgram << ": " << OneLine(*error) << " (see --help)\n";
+    err << Cat({kProgram, ": ", OneLine(*error), " (see --help)\n"});
     return 2;
   }
   const Options& options = std::get<Options>(parsed);

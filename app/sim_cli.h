@@ -32,6 +32,9 @@ struct Session {
   TextEncoding encoding = TextEncoding::Cp1251;
   // Where "--read -" takes its page from.
   std::istream* input = nullptr;
+  // The name of the language file in force, as the language box shows it:
+  // a refused read-in names it and looks for the others beside it.
+  std::string languageName = "English.lng";
 };
 
 // Why a run stopped before printing anything: one line for standard error
@@ -128,12 +131,14 @@ std::variant<Report, Failure> Execute(const Options& options, std::istream& in);
 
 // Execute, then the report written to `out` in the chosen format. Returns the
 // exit code: 0, 1 when the output could not be written, or the failure's code
-// (then nothing is printed on `out`).
+// (then nothing is printed on `out`): 2 for a bad action, 3 for a read-in
+// that imported nothing, whose message says why (ReadInHint's explanation).
 int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
 
-// The whole program: 0 on success, 2 for a bad command line, 1 when memory ran
-// out (one line on `err`) or the output could not be written. "--read -"
-// reads `in`; without it, standard input, as bytes.
+// The whole program: 0 on success, 2 for a bad command line, 3 for a read-in
+// that imported nothing, 1 when memory ran out (one line on `err`) or the
+// output could not be written. "--read -" reads `in`; without it, standard
+// input, as bytes.
 int Main(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
          std::ostream& err);
 int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);

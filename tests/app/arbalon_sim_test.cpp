@@ -175,6 +175,7 @@ TEST(ArbalonSim, EachLayoutReadsItsOwnPagesOnly) {
     // Another layout's markers do not find these numbers: the read-in is refused.
     const Outcome wrong =
         RunSim({"--language", kRussian, "--layout", "FireFox", "--read", page, "--no-batch"});
+    EXPECT_EQ(wrong.exitCode, 3) << layout;
     if (lower != "opera") {
       EXPECT_EQ(Fields(wrong.out)["edEnemyArmour"], "") << layout;
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "../config/temp_folder.h"
 #include "app/sim_cli.h"
+#include "config/paths.h"
 
 namespace {
 
@@ -68,11 +70,23 @@ struct Failing {
   int64_t number = -1;
 };
 
+// Standard error as the program has it: writing to it allocates nothing.
+class FixedBuffer : public std::streambuf {
+ public:
+  FixedBuffer() { setp(bytes_, bytes_ + sizeof bytes_); }
+  std::string Text() const { return std::string(pbase(), pptr()); }
+
+ private:
+  char bytes_[1 << 16];
+};
+
 Outcome RunMain(const std::vector<std::string>& args, Failing failing,
                 const std::string& input = {}) {
   const std::vector<std::string_view> views(args.begin(), args.end());
   std::istringstream in(input);
-  std::ostringstream out, err;
+  std::ostringstream out;
+  FixedBuffer errBuffer;
+  std::ostream err(&errBuffer);
   Outcome o;
   failures = 0;
   failFromSize = failing.size;
@@ -81,7 +95,7 @@ Outcome RunMain(const std::vector<std::string>& args, Failing failing,
   failFromSize = SIZE_MAX;
   allocationsBeforeFailure = -1;
   o.out = out.str();
-  o.err = err.str();
+  o.err = errBuffer.Text();
   return o;
 }
 
@@ -106,24 +120,41 @@ TEST(OutOfMemory, APageTooLargeForMemoryIsOneLineAndExitCodeOne) {
 TEST(OutOfMemory, AnyFailingAllocationEndsTheRunWithExitCodeOne) {
   // Every allocation of a whole run in turn: the run ends with the one line,
   // or, once the count lies past its last allocation, as usual.
-  const std::vector<std::string> args = {
-      "--set", "edSimulationCount=3", "--set", "edOurSkill=-5", "--format", "json"};
-  for (int64_t n = 0;; ++n) {
-    const Outcome o = RunMain(args, {.number = n});
-    if (failures == 0) {
-      EXPECT_EQ(o.exitCode, 0) << o.err;
-      EXPECT_GT(n, 10);
-      RecordProperty("allocations", std::to_string(n));
-      break;
-    }
-    ASSERT_EQ(o.exitCode, 1) << "allocation " << n << ": " << o.err;
-    // A failure inside the output stream is its error state: the output
-    // could not be written, in part or at all.
-    if (o.err != "arbalon-sim: could not write the output\n") {
-      ASSERT_EQ(o.err, kOutOfMemory) << "allocation " << n;
-      ASSERT_EQ(o.out, "") << "allocation " << n;
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;  // without a failure
+  } cases[] = {
+      {{"--set", "edSimulationCount=3", "--set", "edOurSkill=-5", "--format", "json"}, 0},
+      // A refused read-in and its explanation.
+      {{"--read", std::string(ARBALON_TEST_DATA) + "/page_firefox_own.txt"}, 3},
+  };
+  // The explanation lists the language folder. libstdc++'s directory
+  // iteration ends the program when an allocation fails within it (it builds
+  // each entry's path inside a noexcept function), so the folder here is
+  // empty and the language file the built-in defaults.
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "Lang");
+  SetExecutablePathForTesting(folder / "arbalon-sim");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    for (int64_t n = 0;; ++n) {
+      const Outcome o = RunMain(c.args, {.number = n});
+      if (failures == 0) {
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_GT(n, 10);
+        RecordProperty("allocations_" + c.args[0], std::to_string(n));
+        break;
+      }
+      ASSERT_EQ(o.exitCode, 1) << "allocation " << n << ": " << o.err;
+      // A failure inside the output stream is its error state: the output
+      // could not be written, in part or at all.
+      if (o.err != "arbalon-sim: could not write the output\n") {
+        ASSERT_EQ(o.err, kOutOfMemory) << "allocation " << n;
+        ASSERT_EQ(o.out, "") << "allocation " << n;
+      }
     }
   }
+  SetExecutablePathForTesting({});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "../config/temp_folder.h"
 #include "app/sim_cli.h"
+#include "config/paths.h"
 #include "engine/codepage.h"
 #include "engine/format.h"
 #include "engine/numbers.h"
@@ -260,6 +261,7 @@ TEST(Main, HelpDescribesEveryOption) {
   std::ostringstream out, err;
   std::vector<std::string_view> args = {"--help"};
   EXPECT_EQ(Main(args, out, err), 0);
+  EXPECT_NE(out.str().find("3 when a --read imports nothing"), std::string::npos);
   for (const OptionSpec& o : OptionTable())
     EXPECT_NE(out.str().find(o.name), std::string::npos) << o.name;
   EXPECT_EQ(err.str(), "");
@@ -342,6 +344,69 @@ TEST(Main, ReadDashReadsThePageFromStandardInput) {
   EXPECT_EQ(Main(again, twice, out2, err2), 2);
   EXPECT_EQ(out2.str(), "");
   EXPECT_NE(err2.str().find("standard input"), std::string::npos) << err2.str();
+}
+
+// The shipped language files beside a pretend program, as a player has them.
+class ReadInRefusedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.path().empty());
+    std::filesystem::create_directory(folder_.path() / "Lang");
+    for (const char* name : {"English.lng", "Russian.lng"}) {
+      std::filesystem::copy_file(std::filesystem::path(ARBALON_LANG_SOURCE) / name,
+                                 folder_.path() / "Lang" / name);
+    }
+    SetExecutablePathForTesting(folder_ / "arbalon-sim");
+  }
+  void TearDown() override { SetExecutablePathForTesting({}); }
+
+  testing::TempFolder folder_;
+};
+
+TEST_F(ReadInRefusedTest, APageThatImportsNothingSaysWhyAndRunsNothing) {
+  // The README's first step without choosing a language: English labels.
+  const std::string own = Page("page_firefox_own.txt");
+  const Outcome first = RunMain({"--read", own, "--read", Page("page_firefox_enemy.txt")});
+  EXPECT_EQ(first.exitCode, 3);
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(first.err, "arbalon-sim: --read " + own +
+                           ": Nothing was read: the copied text has no stat labels of "
+                           "English.lng. It reads with Russian.lng: choose it in the language "
+                           "box.\n");
+
+  // In the words of the language file given, UTF-8; after an accepted page.
+  const std::string russian = (folder_.path() / "Lang" / "Russian.lng").string();
+  const Outcome layout = RunMain({"--language", russian, "--read", own, "--layout", "Opera",
+                                  "--read", Page("page_firefox_enemy.txt")});
+  EXPECT_EQ(layout.exitCode, 3);
+  EXPECT_EQ(layout.out, "");
+  EXPECT_EQ(layout.err,
+            "arbalon-sim: --read " + Page("page_firefox_enemy.txt") +
+                ": Ничего не вчитано: значения расположены не так, как в тексте из браузера "
+                "«Опера». Текст читается как скопированный из браузера «FireFox»: выберите его в "
+                "настройках.\n");
+
+  std::istringstream empty;
+  std::ostringstream out, err;
+  std::vector<std::string_view> args = {"--read", "-", "--format", "json"};
+  EXPECT_EQ(Main(args, empty, out, err), 3);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "arbalon-sim: --read -: The clipboard holds no text.\n");
+}
+
+TEST_F(ReadInRefusedTest, TheExplanationStaysOnOneLine) {
+  // A value's text with a tab and a long number, shown within the line.
+  const std::string page = testing::ReadBytes(Page("page_firefox_enemy.txt"));
+  const std::string armour = Utf8ToCp1251("Доспехи 31");
+  std::string broken = page;
+  broken.replace(broken.find(armour), armour.size(), Utf8ToCp1251("Доспехи \t0"));
+  const std::string file = folder_ / "broken.txt";
+  testing::WriteBytes(file, broken);
+  const std::string russian = (folder_.path() / "Lang" / "Russian.lng").string();
+  const Outcome o = RunMain({"--read", file, "--language", russian});
+  EXPECT_EQ(o.exitCode, 3);
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  EXPECT_NE(o.err.find("(Доспехи «\\t0»)"), std::string::npos) << o.err;
 }
 
 TEST(Main, UnwritableOutputIsAFailure) {
