@@ -1,5 +1,6 @@
 #include "import/read_in_hint.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -67,6 +68,12 @@ std::vector<RefusedValue> RefusedValues(std::string_view page, const TParseOptio
   }
   return refused;
 }
+
+// Each try reads the page once per label; so many bytes of page in all are
+// tried (16 tries of a 10 MB page), and never fewer tries than two languages
+// with every layout need.
+constexpr std::size_t kTriedBytes = std::size_t{160} << 20;
+constexpr std::size_t kMinTries = 8;
 
 struct Candidate {
   const LanguageLabels* language;       // nullptr: the current one
@@ -166,6 +173,10 @@ ReadInDiagnosis DiagnoseReadIn(std::string_view page, const LanguageLabels& curr
   int nearestPassing = -1;
   PageValues nearestValues{};
   PageValues currentValues{};
+  // A long page is tried fewer times: the tail of the order is left out.
+  const std::size_t tries =
+      std::max(kMinTries, kTriedBytes / std::max<std::size_t>(page.size(), 1));
+  if (candidates.size() > tries) candidates.resize(tries);
   for (const Candidate& c : candidates) {
     const TParseOption& labels = c.language ? c.language->labels : current.labels;
     const PageValues values =

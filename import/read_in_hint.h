@@ -65,7 +65,9 @@ inline constexpr std::size_t kMaxOtherLanguages = 32;
 // and the other layouts, and with the other languages' labels (those equal to
 // an earlier set are skipped) and every layout. A language whose labels are
 // not all on the page cannot read it and costs one search per label; the
-// others cost one extraction per layout.
+// others cost one extraction per layout. On a page of megabytes the tries
+// are fewer (16 of a 10 MB page, never fewer than 8): the last in the order
+// of preference are left out.
 ReadInDiagnosis DiagnoseReadIn(std::string_view page, const LanguageLabels& current,
                                std::optional<BrowserLayout> layout,
                                std::span<const LanguageLabels> others);
