@@ -2,14 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <initializer_list>
+#include <iostream>
+#include <istream>
+#include <new>
 #include <ostream>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "config/language.h"
-#include "engine/batch.h"
 #include "engine/codepage.h"
-#include "import/clipboard.h"
+#include "engine/run_batch.h"
 #include "import/page_import.h"
+#include "import/read_in_hint.h"
 
 namespace arbalon::sim {
 namespace {
@@ -51,6 +61,23 @@ std::string Quoted(std::string_view s) {
   return Cat({"'", s, "'"});
 }
 
+// What the window's digits-only field takes, and a leading "-": the empty
+// text, or digits after at most one "-", whose number fits in 32 bits signed.
+// Anything else would be read modulo 2^32 or cut at its first other character.
+bool IsFieldNumber(std::string_view text) {
+  if (text.empty()) return true;
+  const bool negative = text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty()) return false;
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > uint64_t{1} << 31) return false;
+  }
+  return negative || value < uint64_t{1} << 31;
+}
+
 std::optional<std::string> ParseSet(std::string_view value, Options& options) {
   const auto eq = value.find('=');
   if (eq == std::string_view::npos) return Cat({"--set ", Quoted(value), ": expected NAME=VALUE"});
@@ -62,11 +89,15 @@ std::optional<std::string> ParseSet(std::string_view value, Options& options) {
   // Edit boxes hold one line; a line break would also split the printed field.
   if (value.find_first_of("\r\n", eq + 1) != std::string_view::npos)
     return Cat({"--set: the value of ", name, " holds a line break"});
-  options.actions.push_back([id = *id, text = Utf8ToCp1251(value.substr(eq + 1))](
-                                Session& s) -> std::optional<std::string> {
-    s.window.SetText(id, text);
-    return std::nullopt;
-  });
+  const std::string_view text = value.substr(eq + 1);
+  if (!IsFieldNumber(text))
+    return Cat({"--set ", name, ": ", Quoted(text),
+                " is not a whole number from -2147483648 to 2147483647"});
+  options.actions.push_back(
+      [id = *id, text = std::string(text)](Session& s) -> std::optional<Failure> {
+        s.window.SetText(id, text);
+        return std::nullopt;
+      });
   return std::nullopt;
 }
 
@@ -81,32 +112,72 @@ std::optional<std::string> ParseFormat(std::string_view value, Options& options)
   return std::nullopt;
 }
 
-// The file is read now, so that a missing one stops the command line before
+// The page as a click on the read-in button with simulation on read-in off
+// takes it, converted with the encoding in force. A page that imports nothing
+// ends the run with the reason, as the window explains it.
+std::optional<Failure> ReadIn(Session& s, std::string_view source, const std::string& bytes) {
+  const std::string text = ToCp1251(bytes, s.encoding);
+  const std::string_view page = PageText(text);
+  if (ImportPage(s.window, page, s.layout, false) != ImportOutcome::Refused) return std::nullopt;
+  const LanguageLabels current{s.languageName, ParseOption};
+  const std::string hint = DescribeReadIn(
+      DiagnoseReadIn(page, current, s.layout, OtherLanguageLabels(s.languageName)), HintTexts);
+  return Failure{Cat({"--read ", source, ": ", Cp1251ToUtf8(hint)}), 3};
+}
+
+// All bytes up to the end of the stream.
+std::optional<std::string> ReadStream(std::istream& in) {
+  std::string bytes;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// A file is read now, so that a missing one stops the command line before
 // anything runs; its bytes become the clipboard text when the action's turn
-// comes, converted with the encoding in force by then.
+// comes. "-" is standard input, read when its turn comes.
 std::optional<std::string> ParseRead(std::string_view value, Options& options) {
+  if (value == "-") {
+    if (options.readsStandardInput) return "--read -: standard input can be read only once";
+    options.readsStandardInput = true;
+    options.actions.push_back([](Session& s) -> std::optional<Failure> {
+      std::optional<std::string> bytes = s.input ? ReadStream(*s.input) : std::string();
+      if (!bytes) return Failure{"--read -: unable to read standard input"};
+      return ReadIn(s, "-", *bytes);
+    });
+    return std::nullopt;
+  }
   std::string error;
   std::optional<std::string> bytes = ReadFileBytes(std::string(value), &error);
   if (!bytes) return Cat({"--read: ", error});
-  options.actions.push_back([bytes = std::move(*bytes)](Session& s) -> std::optional<std::string> {
-    FixedClipboard clipboard(ToCp1251(bytes, s.encoding));
-    // As a click on the read-in button with simulation on read-in off.
-    ImportFromClipboard(s.window, clipboard, s.layout, false);
-    return std::nullopt;
+  options.actions.push_back([source = std::string(value),
+                             bytes = std::move(*bytes)](Session& s) -> std::optional<Failure> {
+    return ReadIn(s, source, bytes);
   });
   return std::nullopt;
 }
 
+// A layout or an encoding serves the read-ins after it, so it is an action too.
 std::optional<std::string> ParseLayout(std::string_view value, Options& options) {
-  if (!ParseBrowserLayoutArgument(value, options.layout))
+  std::optional<BrowserLayout> layout;
+  if (!ParseBrowserLayoutArgument(value, layout))
     return Cat({"--layout: expected FireFox, Safari, Opera, IE or none, not ", Quoted(value)});
+  options.actions.push_back([layout](Session& s) -> std::optional<Failure> {
+    s.layout = layout;
+    return std::nullopt;
+  });
   return std::nullopt;
 }
 
 std::optional<std::string> ParseEncoding(std::string_view value, Options& options) {
   const std::optional<TextEncoding> encoding = TextEncodingFromName(value);
   if (!encoding) return Cat({"--encoding: expected cp1251 or utf-8, not ", Quoted(value)});
-  options.encoding = *encoding;
+  options.actions.push_back([encoding = *encoding](Session& s) -> std::optional<Failure> {
+    s.encoding = encoding;
+    return std::nullopt;
+  });
   return std::nullopt;
 }
 
@@ -122,21 +193,29 @@ const std::vector<OptionSpec>& Table() {
       {"--read", "FILE",
        "Read in a copied character page from FILE, as a click on \"Вчитать\" does\n"
        "(simulation on read-in off): an own page fills the edOur... fields, an\n"
-       "enemy page the edEnemy... fields. Repeatable; applied in order with --set.",
+       "enemy page the edEnemy... fields. Repeatable; applied in order with --set.\n"
+       "FILE \"-\" is standard input (once); a file of that name is \"./-\". A page\n"
+       "that imports nothing stops the run with exit code 3 and the reason.",
        ParseRead},
       {"--layout", "FireFox|Safari|Opera|IE|none",
-       "The browser the pages were copied from (default FireFox).", ParseLayout},
+       "The browser the pages were copied from (default FireFox); serves the\n"
+       "--read options after it.",
+       ParseLayout},
       {"--language", "FILE",
-       "The language file whose page labels the read-ins look for (default:\n"
-       "English.lng from the Lang folder beside the program).",
+       "The language file whose page labels the read-ins look for, and whose\n"
+       "texts explain a refused page (default: English.lng from the Lang folder\n"
+       "beside the program, whose other files a refused page is tried with).",
        ParseLanguage},
       {"--encoding", "cp1251|utf-8",
-       "How the --read files are encoded (default cp1251); characters of a UTF-8\n"
-       "file outside code page 1251 become \"?\".",
+       "How the --read files after it are encoded (default cp1251); characters\n"
+       "of a UTF-8 file outside code page 1251 become \"?\".",
        ParseEncoding},
       {"--set", "NAME=VALUE",
        "Set an input field before the batch: the edOur... and edEnemy... stats,\n"
-       "edEnemyLifePoints, edSimulationCount. Applied in the order given.",
+       "edEnemyLifePoints, edSimulationCount. Applied in the order given. VALUE\n"
+       "is what the window's digits-only fields take, digits or nothing, and may\n"
+       "start with one \"-\" (negative numbers reach the batch through the\n"
+       "settings file too); it must lie from -2147483648 to 2147483647.",
        ParseSet},
       {"--no-batch", "", "Run no batch; print the fields as set.",
        [](std::string_view, Options& o) -> std::optional<std::string> {
@@ -145,7 +224,9 @@ const std::vector<OptionSpec>& Table() {
        }},
       {"--format", "text|json",
        "Print NAME=VALUE lines and message=TEXT lines (text, the default),\n"
-       "or one JSON object {\"fields\": {...}, \"messages\": [...]}.",
+       "or one JSON object {\"fields\": {...}, \"messages\": [...]}, in which the\n"
+       "texts of numbers (\"45\", \"-3\", \"24.2\") are JSON numbers and all other\n"
+       "texts (\"0-1\", \"\") strings.",
        ParseFormat},
       {"--help", "", "Print this help and exit.",
        [](std::string_view, Options& o) -> std::optional<std::string> {
@@ -217,20 +298,31 @@ std::string UsageText() {
     }
   }
   text +=
-      "\nExit status: 0 on success, 1 when the output could not be written, 2 for a bad\n"
-      "command line (nothing is run then).\n";
+      "\nExit status: 0 on success, 1 when the output could not be written or memory\n"
+      "ran out, 2 for a bad command line, 3 when a --read imports nothing (the\n"
+      "reason, as the window would give it, goes to standard error). After 2 or 3\n"
+      "nothing is run or printed.\n";
   return text;
 }
 
-std::string FormatText(const Controls& window, const std::vector<std::string>& messages) {
+Report MakeReport(const Controls& window, const std::vector<std::string>& messages,
+                  std::optional<SimulationSummary> batch) {
+  Report report;
+  for (ControlId id : MainEditBoxes())
+    report.fields.push_back({std::string(NameOf(id)), Cp1251ToUtf8(window.Text(id))});
+  for (const std::string& m : messages) report.messages.push_back(Cp1251ToUtf8(m));
+  report.batch = batch;
+  return report;
+}
+
+std::string WriteText(const Report& report) {
   std::string out;
-  for (ControlId id : MainEditBoxes()) {
-    out += NameOf(id);
-    out += '=';
-    out += Cp1251ToUtf8(window.Text(id));
-    out += '\n';
+  for (const ReportEntry& f : report.fields) out += Cat({f.name, "=", f.text, "\n"});
+  for (const ReportSection& section : report.sections) {
+    for (const ReportEntry& e : section.entries)
+      out += Cat({section.name, ".", e.name, "=", e.text, "\n"});
   }
-  for (const std::string& m : messages) out += Cat({"message=", Cp1251ToUtf8(m), "\n"});
+  for (const std::string& m : report.messages) out += Cat({"message=", m, "\n"});
   return out;
 }
 
@@ -275,50 +367,85 @@ std::string JsonString(std::string_view utf8) {
   return out;
 }
 
-std::string FormatJson(const Controls& window, const std::vector<std::string>& messages) {
-  std::string out = "{\n  \"fields\": {";
-  const auto boxes = MainEditBoxes();
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    out += i ? ",\n    " : "\n    ";
-    out += JsonString(NameOf(boxes[i]));
-    out += ": ";
-    out += JsonString(Cp1251ToUtf8(window.Text(boxes[i])));
+bool IsNumberText(std::string_view text) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  const std::size_t intBegin = i;
+  const std::size_t intDigits = digits();
+  if (intDigits == 0 || (intDigits > 1 && text[intBegin] == '0')) return false;
+  if (i == text.size()) return !(negative && text.substr(intBegin) == "0");  // no "-0"
+  if (text[i] != '.') return false;
+  ++i;
+  return digits() > 0 && i == text.size() && text.back() != '0';
+}
+
+namespace {
+
+// The entries as the members of a JSON object, one a line at the indent.
+std::string JsonMembers(const std::vector<ReportEntry>& entries, std::string_view indent) {
+  std::string out;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    out += Cat({i ? ",\n" : "\n", indent, JsonString(entries[i].name), ": "});
+    out += IsNumberText(entries[i].text) ? entries[i].text : JsonString(entries[i].text);
   }
-  out += "\n  },\n  \"messages\": [";
-  for (std::size_t i = 0; i < messages.size(); ++i) {
+  return out;
+}
+
+}  // namespace
+
+std::string WriteJson(const Report& report) {
+  std::string out = Cat({"{\n  \"fields\": {", JsonMembers(report.fields, "    "), "\n  },\n"});
+  for (const ReportSection& section : report.sections) {
+    out += Cat(
+        {"  ", JsonString(section.name), ": {", JsonMembers(section.entries, "    "), "\n  },\n"});
+  }
+  out += "  \"messages\": [";
+  for (std::size_t i = 0; i < report.messages.size(); ++i) {
     if (i) out += ", ";
-    out += JsonString(Cp1251ToUtf8(messages[i]));
+    out += JsonString(report.messages[i]);
   }
   out += "]\n}\n";
   return out;
 }
 
-int Run(const Options& options, std::ostream& out, std::ostream& err) {
+std::variant<Report, Failure> Execute(const Options& options, std::istream& in) {
   Session session;
-  session.layout = options.layout;
-  session.encoding = options.encoding;
+  session.input = &in;
   if (options.languageFile) {
     std::string error;
-    if (!LoadLanguageFileFromPath(session.window, *options.languageFile, &error)) {
-      err << kProgram << ": --language: " << OneLine(error) << "\n";
-      return 2;
-    }
+    if (!LoadLanguageFileFromPath(session.window, *options.languageFile, &error))
+      return Failure{Cat({"--language: ", error})};
+    // Named as the language box would list it.
+    const std::string name = std::filesystem::path(*options.languageFile).filename().string();
+    const std::string text = Utf8ToCp1251(name);
+    session.languageName = Cp1251ToUtf8(text) == name ? text : name;
   } else {
     LoadLanguageFile(session.window, "English.lng");
   }
   for (const Action& action : options.actions) {
-    if (auto error = action(session)) {
-      err << kProgram << ": " << OneLine(*error) << "\n";
-      return 2;
-    }
+    if (std::optional<Failure> failure = action(session)) return *std::move(failure);
   }
-  if (options.runBatch) {
-    StartSimulation(session.window);
-    WaitForSimulation();
+  // On this thread: the window is this run's own, and nothing else waits.
+  std::optional<SimulationSummary> batch;
+  if (options.runBatch) batch = RunBatch(session.window);
+  return MakeReport(session.window, session.window.Messages(), batch);
+}
+
+int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  std::variant<Report, Failure> result = Execute(options, in);
+  if (const auto* failure = std::get_if<Failure>(&result)) {
+    // The line is made whole first: memory running out halfway writes none of it.
+    err << Cat({kProgram, ": ", OneLine(failure->message), "\n"});
+    return failure->exitCode;
   }
-  const auto messages = session.window.Messages();
-  out << (options.format == OutputFormat::Json ? FormatJson(session.window, messages)
-                                               : FormatText(session.window, messages));
+  const Report& report = std::get<Report>(result);
+  out << (options.format == OutputFormat::Json ? WriteJson(report) : WriteText(report));
   out.flush();
   if (!out) {
     err << kProgram << ": could not write the output\n";
@@ -327,10 +454,13 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int MainOrThrow(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+                std::ostream& err) {
   auto parsed = ParseArguments(args);
   if (auto* error = std::get_if<std::string>(&parsed)) {
-    err << kProgram << ": " << OneLine(*error) << " (see --help)\n";
+    err << Cat({kProgram, ": ", OneLine(*error), " (see --help)\n"});
     return 2;
   }
   const Options& options = std::get<Options>(parsed);
@@ -339,7 +469,30 @@ int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream
     out.flush();
     return out ? 0 : 1;
   }
-  return Run(options, out, err);
+  return Run(options, in, out, err);
+}
+
+}  // namespace
+
+int Main(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+         std::ostream& err) {
+  try {
+    return MainOrThrow(args, in, out, err);
+  } catch (const std::bad_alloc&) {
+    // A page or an output too large for memory: said as any other failure is.
+    // A stream that fails here sets its error state and does not throw.
+    err << kProgram << ": out of memory\n";
+    err.flush();
+    return 1;
+  }
+}
+
+int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+#ifdef _WIN32
+  // A page's CR LF line breaks reach the read-in as they are.
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+  return Main(args, std::cin, out, err);
 }
 
 }  // namespace arbalon::sim

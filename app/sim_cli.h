@@ -15,6 +15,7 @@
 #include "config/browser_layout.h"
 #include "config/file_io.h"
 #include "engine/controls.h"
+#include "engine/run_batch.h"
 #include "program/headless_window.h"
 
 namespace arbalon::sim {
@@ -25,25 +26,37 @@ enum class OutputFormat { Text, Json };
 struct Session {
   HeadlessWindow window;
   // How read-ins take their page text: the layout of the options window, and
-  // the encoding of the files.
+  // the encoding of the files. --layout and --encoding change them for the
+  // read-ins after them.
   std::optional<BrowserLayout> layout = BrowserLayout::FireFox;
   TextEncoding encoding = TextEncoding::Cp1251;
+  // Where "--read -" takes its page from.
+  std::istream* input = nullptr;
+  // The name of the language file in force, as the language box shows it:
+  // a refused read-in names it and looks for the others beside it.
+  std::string languageName = "English.lng";
 };
 
-// One step of the command line, applied in the order given: an error text, or
+// Why a run stopped before printing anything: one line for standard error
+// (without the program's name) and the exit code.
+struct Failure {
+  std::string message;
+  int exitCode = 2;
+};
+
+// One step of the command line, applied in the order given: a failure, or
 // nothing when it went well.
-using Action = std::function<std::optional<std::string>(Session&)>;
+using Action = std::function<std::optional<Failure>(Session&)>;
 
 struct Options {
   std::vector<Action> actions;
   bool runBatch = true;
   OutputFormat format = OutputFormat::Text;
-  std::optional<BrowserLayout> layout = BrowserLayout::FireFox;
-  TextEncoding encoding = TextEncoding::Cp1251;
   // The language file whose page labels the read-ins use; without one, the
   // English.lng that a fresh start loads from the language folder.
   std::optional<std::string> languageFile;
   bool help = false;
+  bool readsStandardInput = false;  // a "--read -" was given
 };
 
 // One option: its name, the name of its value (empty when it takes none), its
@@ -69,20 +82,65 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string_vi
 
 std::string UsageText();
 
-// Every edit box of the main window in member order, NAME=VALUE, then one
-// message=TEXT line per message; all UTF-8.
-std::string FormatText(const Controls& window, const std::vector<std::string>& messages);
-std::string FormatJson(const Controls& window, const std::vector<std::string>& messages);
+// One named value of the output, UTF-8.
+struct ReportEntry {
+  std::string name;
+  std::string text;
+};
+
+// A named group of values after the fields: printed as "SECTION.NAME=VALUE"
+// lines, and in JSON as an object of its own beside "fields".
+struct ReportSection {
+  std::string name;
+  std::vector<ReportEntry> entries;
+};
+
+// What a run has to say, apart from how it is written.
+struct Report {
+  std::vector<ReportEntry> fields;  // every edit box of the main window, in member order
+  std::vector<ReportSection> sections;
+  std::vector<std::string> messages;       // the message boxes the batch showed
+  std::optional<SimulationSummary> batch;  // when a batch ran
+};
+
+// The report of a window: its edit boxes and the messages (code page 1251).
+Report MakeReport(const Controls& window, const std::vector<std::string>& messages,
+                  std::optional<SimulationSummary> batch = std::nullopt);
+
+// NAME=VALUE lines of the fields, then the sections' lines, then one
+// message=TEXT line per message.
+std::string WriteText(const Report& report);
+
+// One object: "fields", one object per section, then "messages". The texts of
+// numbers (IsNumberText) are numbers, every other text a string.
+std::string WriteJson(const Report& report);
+
+// Whether a field text has a form that IntToText or FormatDecimal writes: an
+// optional "-" (not before a lone 0), digits without a leading zero (0 alone
+// excepted), and optionally "." and digits that do not end in 0. JSON shows
+// these texts as numbers, byte for byte, and every other text as a string.
+bool IsNumberText(std::string_view text);
 
 // A JSON string literal of UTF-8 text, quotes included.
 std::string JsonString(std::string_view utf8);
 
-// Applies the actions, runs the batch unless told not to, and writes the
-// result to `out`. Returns the exit code: 0, 1 when the output could not be
-// written, 2 when an action failed (then nothing is run or printed).
-int Run(const Options& options, std::ostream& out, std::ostream& err);
+// Loads the language file, applies the actions, and runs the batch on this
+// thread unless told not to; "--read -" reads `in`. The first failing action
+// ends it: nothing is run then.
+std::variant<Report, Failure> Execute(const Options& options, std::istream& in);
 
-// The whole program: 0 on success, 2 for a bad command line.
+// Execute, then the report written to `out` in the chosen format. Returns the
+// exit code: 0, 1 when the output could not be written, or the failure's code
+// (then nothing is printed on `out`): 2 for a bad action, 3 for a read-in
+// that imported nothing, whose message says why (ReadInHint's explanation).
+int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
+
+// The whole program: 0 on success, 2 for a bad command line, 3 for a read-in
+// that imported nothing, 1 when memory ran out (one line on `err`) or the
+// output could not be written. "--read -" reads `in`; without it, standard
+// input, as bytes.
+int Main(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+         std::ostream& err);
 int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 }  // namespace arbalon::sim

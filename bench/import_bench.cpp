@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "config/ini.h"
 #include "config/language.h"
@@ -15,6 +16,7 @@
 #include "engine/codepage.h"
 #include "program/headless_window.h"
 #include "import/page_import.h"
+#include "import/read_in_hint.h"
 
 namespace arbalon {
 namespace {
@@ -131,6 +133,71 @@ void BM_LoadLargeLanguageFile(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadLargeLanguageFile)->Unit(benchmark::kMillisecond);
+
+// Why a read-in of a 10 MB page wrote nothing, with two language files beside
+// the program. Arg 0: a Russian page read with English.lng and the IE layout;
+// Russian.lng reads it with FireFox's markers. Arg 1: every Russian label on
+// the page but no value after them, read with Russian.lng: each layout is
+// tried, and English.lng's labels are looked for.
+void BM_ReadInHintOf10MbPage(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "arbalon-bench-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  std::filesystem::create_directory(folder + "/Lang");
+  std::ofstream(folder + "/Lang/English.lng", std::ios::binary) << "[Hints]\r\n";
+  {
+    const TParseOption r = RussianLabels();
+    std::ofstream(folder + "/Lang/Russian.lng", std::ios::binary)
+        << "[ParseOption]\r\nStrength=" << r.strength << "\r\nSkill=" << r.skill
+        << "\r\nAgility=" << r.agility << "\r\nConstitution=" << r.constitution
+        << "\r\nCharisma=" << r.charisma << "\r\nArmour=" << r.armour << "\r\nDamage=" << r.damage
+        << "\r\n";
+  }
+  SetExecutablePathForTesting(folder + "/arbalon");
+  const bool labelsOnly = state.range(0) != 0;
+  CurrentLanguageFile = labelsOnly ? "Russian.lng" : "English.lng";
+  ParseOption =
+      labelsOnly ? RussianLabels() : TParseOption{"Strength", "Skill",  "Agility", "Constitution",
+                                                  "Charisma", "Armour", "Damage"};
+  const std::string page = labelsOnly ? LargePage(10u << 20, false) + Utf8ToCp1251("Харизма\r\n")
+                                      : LargePage(10u << 20, true);
+  const std::optional<BrowserLayout> layout =
+      labelsOnly ? BrowserLayout::FireFox : BrowserLayout::IE;
+  for (auto _ : state) benchmark::DoNotOptimize(ReadInHint(page, layout));
+  state.SetLabel(labelsOnly ? "labels, no values" : "another language reads it");
+  SetExecutablePathForTesting({});
+  CurrentLanguageFile = "English.lng";
+  ParseOption = {};
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ReadInHintOf10MbPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The most a diagnosis does: as many other languages as are tried, all with
+// their labels on a 10 MB page that none of them reads.
+void BM_DiagnoseReadInWithEveryLanguageOnThePage(benchmark::State& state) {
+  const TParseOption russian = RussianLabels();
+  std::vector<LanguageLabels> others;
+  // Distinct label sets that all stand on the page: shortened labels.
+  for (std::size_t i = 0; others.size() < kMaxOtherLanguages; ++i) {
+    TParseOption l = russian;
+    l.damage.resize(l.damage.size() - i % 4);
+    l.armour.resize(l.armour.size() - (i / 4) % 4);
+    l.skill.resize(l.skill.size() - (i / 16) % 2);
+    others.push_back({"Lang" + std::to_string(i) + ".lng", l});
+  }
+  const std::string page = LargePage(10u << 20, false) + Utf8ToCp1251("Харизма\r\n");
+  const LanguageLabels current{
+      "English.lng",
+      {"Strength", "Skill", "Agility", "Constitution", "Charisma", "Armour", "Damage"}};
+  for (auto _ : state) {
+    const ReadInDiagnosis d = DiagnoseReadIn(page, current, BrowserLayout::FireFox, others);
+    benchmark::DoNotOptimize(d.fault);
+  }
+  state.SetLabel(std::to_string(others.size()) + " languages");
+}
+BENCHMARK(BM_DiagnoseReadInWithEveryLanguageOnThePage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace arbalon

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "config/file_io.h"
@@ -58,17 +59,45 @@ constexpr InterfaceText kInterface[] = {
     {"btnOptions", "Options", ControlId::btnOptions},
 };
 
+// The [Hints] keys and the fields they fill.
+constexpr std::pair<std::string_view, std::string ReadInHintTexts::*> kHints[] = {
+    {"NoText", &ReadInHintTexts::noText},
+    {"NoLabels", &ReadInHintTexts::noLabels},
+    {"WrongLayout", &ReadInHintTexts::wrongLayout},
+    {"ValuesRefused", &ReadInHintTexts::valuesRefused},
+    {"ReadsWithLanguage", &ReadInHintTexts::readsWithLanguage},
+    {"ReadsWithLayout", &ReadInHintTexts::readsWithLayout},
+    {"ReadsWithBoth", &ReadInHintTexts::readsWithBoth},
+    {"AlmostWithLanguage", &ReadInHintTexts::almostWithLanguage},
+    {"AlmostWithLayout", &ReadInHintTexts::almostWithLayout},
+    {"AlmostWithBoth", &ReadInHintTexts::almostWithBoth},
+    {"ValueShown", &ReadInHintTexts::valueShown},
+    {"ValueNotFound", &ReadInHintTexts::valueNotFound},
+    {"ValueRule", &ReadInHintTexts::valueRule},
+    {"LayoutFireFox", &ReadInHintTexts::layoutFireFox},
+    {"LayoutSafari", &ReadInHintTexts::layoutSafari},
+    {"LayoutOpera", &ReadInHintTexts::layoutOpera},
+    {"LayoutIE", &ReadInHintTexts::layoutIE},
+};
+
+TParseOption ParseOptionOf(const IniFile& file) {
+  return {file.Text("ParseOption", "Strength", "Strength"),
+          file.Text("ParseOption", "Skill", "Skill"),
+          file.Text("ParseOption", "Agility", "Agility"),
+          file.Text("ParseOption", "Constitution", "Constitution"),
+          file.Text("ParseOption", "Charisma", "Charisma"),
+          file.Text("ParseOption", "Armour", "Armour"),
+          file.Text("ParseOption", "Damage", "Damage")};
+}
+
 void ApplyLanguage(Controls& window, const IniFile& file) {
   for (const InterfaceText& row : kInterface) {
     window.SetText(row.control, file.Text("Interface", row.key, row.fallback));
   }
-  ParseOption.strength = file.Text("ParseOption", "Strength", "Strength");
-  ParseOption.skill = file.Text("ParseOption", "Skill", "Skill");
-  ParseOption.agility = file.Text("ParseOption", "Agility", "Agility");
-  ParseOption.constitution = file.Text("ParseOption", "Constitution", "Constitution");
-  ParseOption.charisma = file.Text("ParseOption", "Charisma", "Charisma");
-  ParseOption.armour = file.Text("ParseOption", "Armour", "Armour");
-  ParseOption.damage = file.Text("ParseOption", "Damage", "Damage");
+  ParseOption = ParseOptionOf(file);
+  const ReadInHintTexts defaults;
+  for (const auto& [key, field] : kHints)
+    HintTexts.*field = file.Text("Hints", key, defaults.*field);
 }
 
 bool IsFolder(const fs::path& path) {
@@ -130,8 +159,7 @@ bool IsLoadableLanguageFile(std::string_view fileName) {
   return LanguageFilePath(fileName).has_value();
 }
 
-void ListLanguageFiles(Controls& window) {
-  window.ClearItems(ControlId::cbLanguage);
+std::vector<std::string> LanguageFileNames() {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(LanguageFolder(), ec), end; !ec && it != end; it.increment(ec)) {
@@ -140,7 +168,18 @@ void ListLanguageFiles(Controls& window) {
   }
   // NTFS lists a folder in this order; other file systems in no useful one.
   std::sort(names.begin(), names.end(), IniNameLess);
-  for (const std::string& name : names) window.AddItem(ControlId::cbLanguage, name);
+  return names;
+}
+
+void ListLanguageFiles(Controls& window) {
+  window.ClearItems(ControlId::cbLanguage);
+  for (const std::string& name : LanguageFileNames()) window.AddItem(ControlId::cbLanguage, name);
+}
+
+std::optional<TParseOption> ReadParseOptionOf(std::string_view fileName) {
+  const std::optional<fs::path> path = LanguageFilePath(fileName);
+  if (!path) return std::nullopt;
+  return ParseOptionOf(ReadIniFile(path->string()));
 }
 
 void LoadLanguageFile(Controls& window, std::string_view fileName) {

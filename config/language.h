@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/controls.h"
 
@@ -23,6 +25,39 @@ struct TParseOption {
 // at every load. Read and written on the GUI thread only.
 inline TParseOption ParseOption;
 
+// The texts that explain a read-in that wrote nothing, from the optional
+// section [Hints] of the language file, code page 1251. "%1", "%2" and "%3"
+// stand for the texts that the explanation puts in.
+struct ReadInHintTexts {
+  std::string noText = "The clipboard holds no text.";
+  std::string noLabels = "Nothing was read: the copied text has no stat labels of %1.";
+  std::string wrongLayout =
+      "Nothing was read: the values are not where the %1 layout looks for them.";
+  std::string valuesRefused = "Nothing was read: not every value passes (%1).";
+  std::string readsWithLanguage = "It reads with %1: choose it in the language box.";
+  std::string readsWithLayout = "It reads with the %1 layout: choose it in Options.";
+  std::string readsWithBoth =
+      "It reads with %1 and the %2 layout: choose them in the language box and in Options.";
+  std::string almostWithLanguage = "With %1, not every value passes (%2).";
+  std::string almostWithLayout = "With the %1 layout, not every value passes (%2).";
+  std::string almostWithBoth = "With %1 and the %2 layout, not every value passes (%3).";
+  std::string valueShown = "%1 \"%2\"";
+  std::string valueNotFound = "no value after %1";
+  std::string valueRule =
+      "Each value must be at least 1 (constitution at least 0), the damage of the form "
+      "\"10 - 15\".";
+  // The layouts as the options window names them.
+  std::string layoutFireFox = "FireFox";
+  std::string layoutSafari = "Safari";
+  std::string layoutOpera = "Opera";
+  std::string layoutIE = "IE";
+};
+
+// The process-wide hint texts: the English defaults until the first load,
+// then each field from its key, or its default when the key is missing.
+// Read and written on the GUI thread only.
+inline ReadInHintTexts HintTexts;
+
 // The file name (without folder) of the selected language file. Read from and
 // written to the settings file, changed by the language combo box.
 inline std::string CurrentLanguageFile = "English.lng";
@@ -38,13 +73,20 @@ std::string LanguageFolder();
 // read files elsewhere.
 bool IsLoadableLanguageFile(std::string_view fileName);
 
-// Fills cbLanguage with the names of the "*.lng" entries of the language
-// folder (the extension in any letter case, folders included), in the order
-// of a case-insensitive file system (by name, letter case folded); empty when
-// the folder is missing or holds none. Names are given in code page 1251 when
-// they convert to it and back unchanged, else as their bytes; either form
-// loads the file.
+// The names of the "*.lng" entries of the language folder (the extension in
+// any letter case, folders included), in the order of a case-insensitive file
+// system (by name, letter case folded); empty when the folder is missing or
+// holds none. Names are given in code page 1251 when they convert to it and
+// back unchanged, else as their bytes; either form loads the file.
+std::vector<std::string> LanguageFileNames();
+
+// Fills cbLanguage with LanguageFileNames().
 void ListLanguageFiles(Controls& window);
+
+// The [ParseOption] labels of the language file of that name in the language
+// folder, as a load would set them; nothing when the name may not be loaded
+// (IsLoadableLanguageFile).
+std::optional<TParseOption> ReadParseOptionOf(std::string_view fileName);
 
 // Loads the language file of that name from the language folder: sets the 32
 // interface texts of the main window and ParseOption (a missing key, or a

@@ -82,30 +82,38 @@ bool PageNamesAuthor(std::string_view page) {
   return PosFrom(span, kAuthorName, 1) != 0;
 }
 
-void ImportFromClipboard(Controls& window, ClipboardSource& clipboard,
-                         std::optional<BrowserLayout> layout, bool instantSimulate) {
-  const std::string text = clipboard.GetClipboardText();
-  // The clipboard hands its text over up to the first NUL byte.
-  std::string_view page(text);
-  if (const void* nul = std::memchr(page.data(), '\0', page.size())) {
-    page = page.substr(0, static_cast<const char*>(nul) - page.data());
+std::string_view PageText(std::string_view clipboardText) {
+  if (clipboardText.empty()) return clipboardText;
+  if (const void* nul = std::memchr(clipboardText.data(), '\0', clipboardText.size())) {
+    clipboardText = clipboardText.substr(0, static_cast<const char*>(nul) - clipboardText.data());
   }
+  return clipboardText;
+}
 
+ImportOutcome ImportPage(Controls& window, std::string_view page,
+                         std::optional<BrowserLayout> layout, bool instantSimulate) {
   AuthorOpponentFlag = PageNamesAuthor(page);
 
   const TParseOption labels = ParseOption;
   PageValues values = ExtractPageValues(page, labels, StatMarkersFor(std::nullopt));
   window.SetEnabled(ControlId::btnSimulate, true);
   if (layout) values = ExtractPageValues(page, labels, StatMarkersFor(layout));
-  if (!PageValuesValid(values)) return;
+  if (!PageValuesValid(values)) return ImportOutcome::Refused;
 
   if (PosFrom(page, OwnPageSentence(), 1) >= 2) {
     AuthorOpponentFlag = false;
     for (std::size_t i = 0; i < values.size(); ++i) window.SetNumber(kOwnStatFields[i], values[i]);
-    return;
+    return ImportOutcome::OwnPage;
   }
   for (std::size_t i = 0; i < values.size(); ++i) window.SetNumber(kEnemyStatFields[i], values[i]);
   if (instantSimulate) StartSimulation(window);
+  return ImportOutcome::EnemyPage;
+}
+
+ImportOutcome ImportFromClipboard(Controls& window, ClipboardSource& clipboard,
+                                  std::optional<BrowserLayout> layout, bool instantSimulate) {
+  const std::string text = clipboard.GetClipboardText();
+  return ImportPage(window, PageText(text), layout, instantSimulate);
 }
 
 }  // namespace arbalon

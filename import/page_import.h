@@ -43,14 +43,24 @@ bool PageValuesValid(const PageValues& values);
 // "Уровень" on the page.
 bool PageNamesAuthor(std::string_view page);
 
-// The read-in behind btnRead: takes the clipboard's page text, sets
-// AuthorOpponentFlag from it, enables btnSimulate, and when the eight values
-// after the labels of ParseOption pass validation writes them into the own
-// fields (a page with OwnPageSentence after its first character; the flag is
-// then cleared) or the enemy fields (any other page; with instantSimulate a
-// batch is started). edEnemyLifePoints is never touched. The text counts up
-// to its first NUL byte, as the clipboard hands it over.
-void ImportFromClipboard(Controls& window, ClipboardSource& clipboard,
+// What a read-in did: wrote nothing, or filled the own or the enemy fields.
+enum class ImportOutcome { Refused, OwnPage, EnemyPage };
+
+// The page text that a read-in works on: a clipboard text up to its first NUL
+// byte, as the clipboard hands it over.
+std::string_view PageText(std::string_view clipboardText);
+
+// The read-in of a page text: sets AuthorOpponentFlag from it, enables
+// btnSimulate, and when the eight values after the labels of ParseOption pass
+// validation writes them into the own fields (a page with OwnPageSentence
+// after its first character; the flag is then cleared) or the enemy fields
+// (any other page; with instantSimulate a batch is started).
+// edEnemyLifePoints is never touched.
+ImportOutcome ImportPage(Controls& window, std::string_view page,
                          std::optional<BrowserLayout> layout, bool instantSimulate);
+
+// The read-in behind btnRead: ImportPage of the clipboard's PageText.
+ImportOutcome ImportFromClipboard(Controls& window, ClipboardSource& clipboard,
+                                  std::optional<BrowserLayout> layout, bool instantSimulate);
 
 }  // namespace arbalon

@@ -39,13 +39,14 @@ std::string ReadAll(const std::filesystem::path& p) {
   return s.str();
 }
 
-Outcome RunSim(const std::vector<std::string>& args) {
+Outcome RunSim(const std::vector<std::string>& args, const std::string& input = {}) {
   const auto dir = std::filesystem::temp_directory_path();
   const std::string tag = std::to_string(::getpid());
   const auto out = dir / std::string("arbalon_sim_out_").append(tag);
   const auto err = dir / std::string("arbalon_sim_err_").append(tag);
   std::string command = ShellQuoted(ARBALON_SIM_PATH);
   for (const auto& a : args) command.append(" ").append(ShellQuoted(a));
+  if (!input.empty()) command.append(" <").append(ShellQuoted(input));
   command.append(" >").append(ShellQuoted(out.string()));
   command.append(" 2>").append(ShellQuoted(err.string()));
   const int status = std::system(command.c_str());
@@ -96,11 +97,15 @@ TEST(ArbalonSim, RunsABatchAndPrintsEveryEditBox) {
   EXPECT_EQ(o.out.substr(0, 14), "edOurStrength=");
 }
 
-TEST(ArbalonSim, NoBatchPrintsTheFieldsAsSetInUtf8) {
-  const Outcome o = RunSim({"--set", "edOurStrength=Сила", "--no-batch"});
+TEST(ArbalonSim, NoBatchPrintsTheFieldsAsSet) {
+  // Letters are refused, as the digits-only field refuses them.
+  const Outcome letters = RunSim({"--set", "edOurStrength=Сила", "--no-batch"});
+  EXPECT_EQ(letters.exitCode, 2);
+  EXPECT_EQ(letters.out, "");
+  const Outcome o = RunSim({"--set", "edOurStrength=45", "--no-batch"});
   EXPECT_EQ(o.exitCode, 0);
   auto f = Fields(o.out);
-  EXPECT_EQ(f["edOurStrength"], "Сила");
+  EXPECT_EQ(f["edOurStrength"], "45");
   EXPECT_EQ(f["edSimulationCount"], "1000");
   EXPECT_EQ(f["edProgress"], "");
   EXPECT_EQ(f["edWinChance"], "");
@@ -108,11 +113,14 @@ TEST(ArbalonSim, NoBatchPrintsTheFieldsAsSetInUtf8) {
 
 TEST(ArbalonSim, JsonIsOneObject) {
   const Outcome o =
-      RunSim({"--format", "json", "--set", "edSimulationCount=3", "--set", "edOurStrength=a\"b"});
+      RunSim({"--format", "json", "--set", "edSimulationCount=3", "--set", "edOurStrength=45"});
   EXPECT_EQ(o.exitCode, 0);
   EXPECT_EQ(o.out.front(), '{');
-  EXPECT_NE(o.out.find("\"edOurStrength\": \"a\\\"b\""), std::string::npos);
-  EXPECT_NE(o.out.find("\"edProgress\": \"3\""), std::string::npos);
+  // Numbers are JSON numbers; the absorption ranges and empty fields are strings.
+  EXPECT_NE(o.out.find("\"edOurStrength\": 45,"), std::string::npos);
+  EXPECT_NE(o.out.find("\"edProgress\": 3,"), std::string::npos);
+  EXPECT_NE(o.out.find("\"edOurAbsorb\": \"0-0\""), std::string::npos);
+  EXPECT_NE(o.out.find("\"edEnemyStrength\": \"\""), std::string::npos);
   EXPECT_NE(o.out.find("\"messages\": []"), std::string::npos);
 }
 
@@ -167,6 +175,7 @@ TEST(ArbalonSim, EachLayoutReadsItsOwnPagesOnly) {
     // Another layout's markers do not find these numbers: the read-in is refused.
     const Outcome wrong =
         RunSim({"--language", kRussian, "--layout", "FireFox", "--read", page, "--no-batch"});
+    EXPECT_EQ(wrong.exitCode, 3) << layout;
     if (lower != "opera") {
       EXPECT_EQ(Fields(wrong.out)["edEnemyArmour"], "") << layout;
     }
@@ -209,6 +218,14 @@ TEST(ArbalonSim, LanguageAndEncodingChooseLabelsAndBytes) {
   converting.insert(converting.begin(), {"--encoding", "utf-8"});
   EXPECT_EQ(Fields(RunSim(converting).out)["edEnemySkill"], "47");
   std::filesystem::remove(utf8);
+}
+
+TEST(ArbalonSim, ReadsAPageFromStandardInput) {
+  const Outcome o =
+      RunSim({"--language", kRussian, "--layout", "Safari", "--read", "-", "--no-batch"},
+             Page("page_safari_own.txt"));
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(Fields(o.out)["edOurDamageMax"], "19");
 }
 
 TEST(ArbalonSim, MissingFilesAndUnknownLayoutsRunNothing) {

@@ -69,10 +69,10 @@ class PageImportTest : public ::testing::Test {
     AuthorOpponentFlag = false;
   }
 
-  void Import(const std::string& text, std::optional<BrowserLayout> layout = std::nullopt,
-              bool instant = false) {
+  ImportOutcome Import(const std::string& text, std::optional<BrowserLayout> layout = std::nullopt,
+                       bool instant = false) {
     FixedClipboard clipboard(text);
-    ImportFromClipboard(window_, clipboard, layout, instant);
+    return ImportFromClipboard(window_, clipboard, layout, instant);
   }
 
   std::vector<std::string> Fields(const ControlId (&ids)[8]) const {
@@ -89,9 +89,12 @@ struct LayoutCase {
   std::optional<BrowserLayout> layout;
 };
 const LayoutCase kLayouts[] = {
-    {"firefox", BrowserLayout::FireFox}, {"firefox", std::nullopt},  // no layout chosen reads as
-                                                                     // FireFox
-    {"safari", BrowserLayout::Safari},   {"opera", BrowserLayout::Opera}, {"ie", BrowserLayout::IE},
+    {"firefox", BrowserLayout::FireFox},
+    {"firefox", std::nullopt},  // no layout chosen reads as
+                                // FireFox
+    {"safari", BrowserLayout::Safari},
+    {"opera", BrowserLayout::Opera},
+    {"ie", BrowserLayout::IE},
 };
 
 TEST_F(PageImportTest, EachLayoutReadsItsOwnAndEnemyPages) {
@@ -171,6 +174,27 @@ TEST_F(PageImportTest, ValuesAreValidatedAsAWhole) {
     Import(SmallPage(c.stats));
     EXPECT_EQ(Fields(kEnemy), c.expected) << Cp1251ToUtf8(SmallPage(c.stats));
   }
+}
+
+TEST_F(PageImportTest, TheOutcomeSaysWhatWasWritten) {
+  const std::string own = Page("page_opera_own.txt");
+  const std::string enemy = Page("page_opera_enemy.txt");
+  EXPECT_EQ(Import(own, BrowserLayout::Opera), ImportOutcome::OwnPage);
+  EXPECT_EQ(Import(enemy, BrowserLayout::Opera), ImportOutcome::EnemyPage);
+  for (ControlId id : kEnemy) window_.SetText(id, "");
+  for (ControlId id : kOwn) window_.SetText(id, "");
+  EXPECT_EQ(Import(enemy, BrowserLayout::Safari), ImportOutcome::Refused);
+  EXPECT_EQ(Import(""), ImportOutcome::Refused);
+  EXPECT_EQ(Import(std::string(1, '\0') + own, BrowserLayout::Opera), ImportOutcome::Refused);
+  EXPECT_EQ(Fields(kEnemy), kNothing);
+  EXPECT_EQ(Fields(kOwn), kNothing);
+
+  // ImportPage takes the page text itself, cut as PageText cuts it.
+  EXPECT_EQ(PageText(std::string_view()), "");
+  EXPECT_EQ(PageText(std::string_view("ab\0cd", 5)), "ab");
+  EXPECT_EQ(PageText(enemy), enemy);
+  EXPECT_EQ(ImportPage(window_, enemy, BrowserLayout::Opera, false), ImportOutcome::EnemyPage);
+  EXPECT_EQ(Fields(kEnemy), kEnemyPageValues);
 }
 
 TEST_F(PageImportTest, TheFirstOccurrenceOfALabelCounts) {
