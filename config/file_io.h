@@ -6,8 +6,9 @@
 
 namespace arbalon {
 
-// The whole content of a file, or nothing when it cannot be opened or read;
-// `error` then receives one line that names the path and the reason.
+// The whole content of a plain file, read as bytes, or nothing when it cannot
+// be opened or read or is no plain file (a folder, a pipe); `error` then
+// receives one line that names the path and the reason. The path is UTF-8.
 std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error = nullptr);
 
 // How the bytes of an input file are encoded.
@@ -20,12 +21,5 @@ std::optional<TextEncoding> TextEncodingFromName(std::string_view name);
 // UTF-8 loses a leading byte-order mark and is converted, characters outside
 // the code page becoming "?".
 std::string ToCp1251(std::string bytes, TextEncoding encoding);
-
-// Replaces the file at `path` with `content` atomically: the bytes go to a
-// temporary file in the same folder, which is flushed to disk and then renamed
-// over the old file. A link is followed and the file it names replaced; a
-// file that may not be written (read-only) is left alone. On failure the old
-// file is as it was, the temporary file is removed and the result is false.
-bool ReplaceFileAtomically(const std::string& path, std::string_view content);
 
 }  // namespace arbalon

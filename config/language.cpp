@@ -1,19 +1,17 @@
 #include "config/language.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "config/file_io.h"
 #include "config/ini.h"
 #include "config/paths.h"
+#include "config/platform.h"
 #include "engine/codepage.h"
 
 namespace arbalon {
-namespace fs = std::filesystem;
 namespace {
 
 struct InterfaceText {
@@ -100,16 +98,15 @@ void ApplyLanguage(Controls& window, const IniFile& file) {
     HintTexts.*field = file.Text("Hints", key, defaults.*field);
 }
 
-bool IsFolder(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
+bool IsFolder(const std::string& path) {
+  return platform::TypeOf(path, true) == platform::EntryType::Folder;
 }
 
 bool HasLngExtension(const std::string& name) {
   return name.size() >= 4 && IniNamesEqual(std::string_view(name).substr(name.size() - 4), ".lng");
 }
 
-// File names here are UTF-8 and the program's texts code page 1251: a name
+// File names are UTF-8 and the program's texts code page 1251: a name
 // that converts to code page 1251 and back unchanged is listed converted, so
 // the language box shows it as it is spelled; any other name is listed as its
 // bytes.
@@ -121,17 +118,16 @@ std::string FileNameToText(const std::string& name) {
 // The language file that a listed name stands for: the name converted back to
 // UTF-8, else the name's own bytes; nothing when neither is a plain file of
 // the language folder or the name could reach outside it.
-std::optional<fs::path> LanguageFilePath(std::string_view fileName) {
+std::optional<std::string> LanguageFilePath(std::string_view fileName) {
   if (fileName.empty() ||
       fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
       fileName.find("..") != std::string_view::npos) {
     return std::nullopt;
   }
-  const fs::path folder(LanguageFolder());
+  const std::string folder = LanguageFolder() + platform::kPathSeparator;
   for (const std::string& name : {Cp1251ToUtf8(fileName), std::string(fileName)}) {
-    std::error_code ec;
-    const fs::path path = folder / name;
-    if (fs::is_regular_file(fs::symlink_status(path, ec)) && !ec) return path;
+    std::string path = folder + name;
+    if (platform::TypeOf(path, false) == platform::EntryType::File) return path;
   }
   return std::nullopt;
 }
@@ -139,20 +135,18 @@ std::optional<fs::path> LanguageFilePath(std::string_view fileName) {
 }  // namespace
 
 std::string LanguageFolder() {
-  const fs::path base(ExecutableFolder());
-  const fs::path exact = base / "Lang";
-  if (IsFolder(exact)) return exact.string();
+  const std::string base = ExecutableFolder();  // ends in a separator
+  const std::string exact = base + "Lang";
+  if (IsFolder(exact)) return exact;
   // Names are case-sensitive here: take the first folder (by name) whose
   // name is "Lang" in some other letter case.
   std::vector<std::string> candidates;
-  std::error_code ec;
-  for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (IniNamesEqual(name, "Lang") && IsFolder(it->path())) candidates.push_back(name);
+  for (const std::string& name : platform::ListFolder(base).value_or(std::vector<std::string>())) {
+    if (IniNamesEqual(name, "Lang") && IsFolder(base + name)) candidates.push_back(name);
   }
-  if (candidates.empty()) return exact.string();
+  if (candidates.empty()) return exact;
   std::sort(candidates.begin(), candidates.end(), IniNameLess);
-  return (base / candidates.front()).string();
+  return base + candidates.front();
 }
 
 bool IsLoadableLanguageFile(std::string_view fileName) {
@@ -161,9 +155,8 @@ bool IsLoadableLanguageFile(std::string_view fileName) {
 
 std::vector<std::string> LanguageFileNames() {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(LanguageFolder(), ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  for (const std::string& name :
+       platform::ListFolder(LanguageFolder()).value_or(std::vector<std::string>())) {
     if (HasLngExtension(name)) names.push_back(FileNameToText(name));
   }
   // NTFS lists a folder in this order; other file systems in no useful one.
@@ -177,15 +170,15 @@ void ListLanguageFiles(Controls& window) {
 }
 
 std::optional<TParseOption> ReadParseOptionOf(std::string_view fileName) {
-  const std::optional<fs::path> path = LanguageFilePath(fileName);
+  const std::optional<std::string> path = LanguageFilePath(fileName);
   if (!path) return std::nullopt;
-  return ParseOptionOf(ReadIniFile(path->string()));
+  return ParseOptionOf(ReadIniFile(*path));
 }
 
 void LoadLanguageFile(Controls& window, std::string_view fileName) {
   IniFile file;
-  if (const std::optional<fs::path> path = LanguageFilePath(fileName)) {
-    file = ReadIniFile(path->string());
+  if (const std::optional<std::string> path = LanguageFilePath(fileName)) {
+    file = ReadIniFile(*path);
   }
   ApplyLanguage(window, file);
   const int count = window.ItemCount(ControlId::cbLanguage);

@@ -1,8 +1,8 @@
 #include "config/paths.h"
 
-#include <filesystem>
 #include <mutex>
-#include <system_error>
+
+#include "config/platform.h"
 
 namespace arbalon {
 namespace {
@@ -24,16 +24,13 @@ std::string ExecutablePath() {
     std::lock_guard lock(PathMutex());
     if (!TestPath().empty()) return TestPath();
   }
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.string();
+  return platform::QueryExecutablePath();
 }
 
 std::string ExecutableFolder() {
-  const std::filesystem::path exe(ExecutablePath());
-  std::string folder = exe.parent_path().string();
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  std::string folder = platform::Utf8Path(platform::NativePath(ExecutablePath()).parent_path());
+  if (folder.empty() || !platform::IsPathSeparator(folder.back()))
+    folder += platform::kPathSeparator;
   return folder;
 }
 

@@ -4,7 +4,7 @@
 
 namespace arbalon {
 
-// The running program's full path (from /proc/self/exe), or the path set by
+// The running program's full path (UTF-8), or the path set by
 // SetExecutablePathForTesting. The language folder and the settings file are
 // found beside it.
 std::string ExecutablePath();

@@ -1,13 +1,12 @@
 #include "config/settings.h"
 
-#include <cerrno>
-#include <filesystem>
 #include <string_view>
 
 #include "config/browser_layout.h"
 #include "config/file_io.h"
 #include "config/ini.h"
 #include "config/paths.h"
+#include "config/platform.h"
 #include "engine/numbers.h"
 
 namespace arbalon {
@@ -31,9 +30,9 @@ std::optional<int32_t> IntValue(const std::optional<std::string>& value) {
 }  // namespace
 
 std::string SettingsFilePath() {
-  std::filesystem::path path(ExecutablePath());
+  std::filesystem::path path = platform::NativePath(ExecutablePath());
   path.replace_extension(".ini");
-  return path.string();
+  return platform::Utf8Path(path);
 }
 
 Settings ReadSettingsFile() {
@@ -54,19 +53,18 @@ std::optional<std::string> WriteSettingsFile(const Settings& settings) {
   // Every other line of an existing file is kept, so a file that exists but
   // cannot be read is not overwritten.
   IniFile file;
-  std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+  const platform::EntryType type = platform::TypeOf(path, false);
+  if (type == platform::EntryType::Unknown) return failure;
+  if (type != platform::EntryType::Missing) {
     std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes) return failure;
     file = IniFile(*bytes);
-  } else if (ec && ec != std::errc::no_such_file_or_directory) {
-    return failure;
   }
   file.SetValue(kMain, "Brouser", settings.browserLayout);
   file.SetValue(kMain, "Language", settings.languageFile);
   file.SetValue(kMain, "InstantSimulate", settings.instantSimulate ? "1" : "0");
   for (std::size_t i = 0; i < 8; ++i) file.SetValue(kChar, kOwnStatKeys[i], settings.ownStats[i]);
-  if (!ReplaceFileAtomically(path, file.Serialize())) return failure;
+  if (!platform::ReplaceFileAtomically(path, file.Serialize())) return failure;
   return std::nullopt;
 }
 

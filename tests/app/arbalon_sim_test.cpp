@@ -2,61 +2,39 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "run_program.h"
+
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = arbalon::testing::ProgramOutcome;
 
-std::string ShellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'')
-      q.append("'\\''");
-    else
-      q.push_back(c);
+// Runs arbalon-sim; `inputFile` (a path), when given, is its standard input.
+Outcome RunSim(const std::vector<std::string>& args, const std::string& inputFile = {}) {
+  std::string input;
+  if (!inputFile.empty()) {
+    std::ifstream in(inputFile, std::ios::binary);
+    input.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  q.push_back('\'');
-  return q;
+  return arbalon::testing::RunProgram(ARBALON_SIM_PATH, args, input);
 }
 
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-Outcome RunSim(const std::vector<std::string>& args, const std::string& input = {}) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string tag = std::to_string(::getpid());
-  const auto out = dir / std::string("arbalon_sim_out_").append(tag);
-  const auto err = dir / std::string("arbalon_sim_err_").append(tag);
-  std::string command = ShellQuoted(ARBALON_SIM_PATH);
-  for (const auto& a : args) command.append(" ").append(ShellQuoted(a));
-  if (!input.empty()) command.append(" <").append(ShellQuoted(input));
-  command.append(" >").append(ShellQuoted(out.string()));
-  command.append(" 2>").append(ShellQuoted(err.string()));
-  const int status = std::system(command.c_str());
-  Outcome o;
-  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.out = ReadAll(out);
-  o.err = ReadAll(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return o;
+// A name for a temporary file that no other test program uses at once.
+std::string UniqueName(std::string_view stem) {
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  return std::string(stem) + std::to_string(stamp) + "_" + std::to_string(counter.fetch_add(1));
 }
 
 std::map<std::string, std::string> Fields(const std::string& text) {
@@ -191,8 +169,8 @@ TEST(ArbalonSim, LanguageAndEncodingChooseLabelsAndBytes) {
       "");
 
   // A UTF-8 copy of a page reads the same once converted.
-  const auto utf8 = std::filesystem::temp_directory_path() /
-                    ("arbalon_sim_utf8_" + std::to_string(::getpid()) + ".txt");
+  const auto utf8 =
+      std::filesystem::temp_directory_path() / (UniqueName("arbalon_sim_utf8_") + ".txt");
   {
     std::ifstream in(Page("page_firefox_enemy.txt"), std::ios::binary);
     std::string cp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

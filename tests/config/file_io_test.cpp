@@ -25,12 +25,16 @@ TEST(ReadFileBytes, GivesEveryByteOrNamesThePath) {
 
 // A named pipe nobody writes to must not block the reader.
 TEST(ReadFileBytes, RefusesANamedPipeAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipes among its files";
+#else
   testing::TempFolder folder;
   const std::string pipe = folder / "pipe.ini";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   std::string error;
   EXPECT_EQ(ReadFileBytes(pipe, &error), std::nullopt);
   EXPECT_EQ(error.find("Unable to read " + pipe + ": "), 0u) << error;
+#endif
 }
 
 TEST(ToCp1251, ConvertsUtf8AndPassesCp1251Through) {

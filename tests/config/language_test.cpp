@@ -117,23 +117,34 @@ TEST_F(LanguageTest, ListsTheLngEntriesOfTheLanguageFolder) {
 }
 
 // The language box shows code page 1251 texts; the file system names files in
-// UTF-8.
+// UTF-8 (on Windows in UTF-16, which the program reads as UTF-8).
 TEST_F(LanguageTest, ListsAndLoadsFilesWhoseNamesAreNotPlainAscii) {
+  struct File {
+    std::string name;   // UTF-8, or bytes
+    std::string entry;  // as listed
+    std::string btnRead;
+  };
+  std::vector<File> files = {
+      {"日本語.lng", "日本語.lng", "Ja"},  // no code page 1251 spelling: kept as is
+      {"Українська.lng", Utf8ToCp1251("Українська.lng"), "Uk"},
+  };
+#ifndef _WIN32
+  // A name that is no UTF-8, which only a POSIX file system holds: kept as is.
+  const std::string cp1251Bytes = Utf8ToCp1251("Русский.lng");
+  files.insert(files.begin() + 1, {cp1251Bytes, cp1251Bytes, "Ru"});
+#endif
   const std::string lang = MakeLangFolder();
-  WriteBytes(lang + "/" + "Українська.lng", "[Interface]\r\nbtnRead=Uk\r\n");
-  const std::string cp1251Bytes = Utf8ToCp1251("Русский.lng");  // not UTF-8: kept as is
-  WriteBytes(lang + "/" + cp1251Bytes, "[Interface]\r\nbtnRead=Ru\r\n");
-  const std::string outside = "日本語.lng";  // no code page 1251 spelling: kept as is
-  WriteBytes(lang + "/" + outside, "[Interface]\r\nbtnRead=Ja\r\n");
+  std::vector<std::string> expected;
+  for (const File& f : files) {
+    WriteBytes(lang + "/" + f.name, "[Interface]\r\nbtnRead=" + f.btnRead + "\r\n");
+    expected.push_back(f.entry);
+  }
   ListLanguageFiles(window_);
-  const std::vector<std::string> entries = Entries();
-  EXPECT_EQ(entries,
-            (std::vector<std::string>{outside, cp1251Bytes, Utf8ToCp1251("Українська.lng")}));
-  const std::string loaded[] = {"Ja", "Ru", "Uk"};
-  for (int i = 0; i < 3; ++i) {
+  EXPECT_EQ(Entries(), expected);
+  for (int i = 0; i < static_cast<int>(files.size()); ++i) {
     window_.SetCurrentIndex(ControlId::cbLanguage, i);
     ChangeLanguage(window_);
-    EXPECT_EQ(window_.Text(ControlId::btnRead), loaded[i]) << i;
+    EXPECT_EQ(window_.Text(ControlId::btnRead), files[i].btnRead) << i;
     EXPECT_EQ(window_.CurrentIndex(ControlId::cbLanguage), i);
   }
 }
@@ -239,7 +250,8 @@ TEST_F(LanguageTest, NamesOutsideThePlainFilesOfTheFolderReadAsMissing) {
   fs::create_directory(lang + "/sub");
   WriteBytes(lang + "/sub/Deep.lng", inside);
   fs::create_directory(lang + "/Folder.lng");
-  fs::create_symlink(folder_ / "Outside.lng", lang + "/Link.lng");
+  std::error_code noLinks;  // Windows lets few users make links
+  fs::create_symlink(folder_.path() / "Outside.lng", testing::Native(lang + "/Link.lng"), noLinks);
   WriteBytes(lang + "/Good.lng", inside);
   const std::string names[] = {"../Outside.lng",
                                "sub/Deep.lng",

@@ -186,12 +186,16 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
 }
 
 TEST_F(SettingsFileTest, ANamedPipeAtThePathReadsAsNoFileAndIsNotReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipes among its files";
+#else
   ASSERT_EQ(::mkfifo(IniPath().c_str(), 0600), 0);
   const Settings s = ReadSettingsFile();
   EXPECT_EQ(s.browserLayout, "FireFox");
   EXPECT_TRUE(s.instantSimulate);
   EXPECT_EQ(WriteSettingsFile(s), "Unable to write to " + IniPath());
   EXPECT_TRUE(std::filesystem::is_fifo(IniPath()));
+#endif
 }
 
 // A run that ended between creating its temporary file and the rename leaves
@@ -207,7 +211,9 @@ TEST_F(SettingsFileTest, TemporaryFilesLeftBehindDoNotStopAWrite) {
 TEST_F(SettingsFileTest, ALinkedSettingsFileStaysALink) {
   const std::string target = folder_ / "elsewhere.ini";
   WriteBytes(target, "[Main]\r\nBrouser=IE\r\n");
-  std::filesystem::create_symlink(target, IniPath());
+  std::error_code ec;
+  std::filesystem::create_symlink(target, IniPath(), ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
   Settings s = ReadSettingsFile();
   EXPECT_EQ(s.browserLayout, "IE");
   s.languageFile = "Russian.lng";
@@ -217,11 +223,15 @@ TEST_F(SettingsFileTest, ALinkedSettingsFileStaysALink) {
 }
 
 TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
+#ifndef _WIN32
   if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+#endif
   WriteBytes(IniPath(), "[Main]\r\nBrouser=IE\r\n");
   std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_read);
   EXPECT_EQ(WriteSettingsFile(Settings{}), "Unable to write to " + IniPath());
   EXPECT_EQ(ReadBytes(IniPath()), "[Main]\r\nBrouser=IE\r\n");
+  // Windows removes no read-only file, not even with its folder.
+  std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -50,10 +50,12 @@ class NumericLocale {
 
 TEST(FormatDecimal, IgnoresTheNumericLocale) {
   // The windowed program runs under the user's locale. Pashto writes the
-  // decimal point as U+066B (two bytes in UTF-8), Russian as ",".
+  // decimal point as U+066B (two bytes in UTF-8), Russian as ",". The last
+  // names are Windows' own.
   NumericLocale locale;
   int tried = 0;
-  for (const char* name : {"ps_AF.UTF-8", "ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+  for (const char* name : {"ps_AF.UTF-8", "ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8",
+                           "Russian_Russia.1251", "German_Germany.1252"}) {
     if (!locale.Use(name)) continue;
     ++tried;
     struct Case {
