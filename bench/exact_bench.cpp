@@ -1,0 +1,93 @@
+// The exact odds: realistic numbers, the worst cases the model still holds
+// (hits of 0 to 5000, with and without 100000 enemy life points) by both ways
+// of convolving, and the advice's thirteen computations.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/exact_odds.h"
+#include "engine/exact_odds_detail.h"
+
+namespace arbalon {
+namespace {
+
+using exact_detail::Convolution;
+
+FighterStats Fighter(int32_t skill, int32_t agility, int32_t charisma, int32_t armour,
+                     int32_t damageMin, int32_t damageMax, int32_t lifePoints = 0) {
+  FighterStats f;
+  f.skill = skill;
+  f.agility = agility;
+  f.charisma = charisma;
+  f.armour = armour;
+  f.damageMin = damageMin;
+  f.damageMax = damageMax;
+  f.lifePoints = lifePoints;
+  return f;
+}
+
+struct Matchup {
+  FighterStats own;
+  FighterStats enemy;
+};
+
+// Realistic: skill and agility up to 500, damage up to 100, armour up to
+// 2000, life up to 1000. The last two are the slowest of them: the widest
+// damage against the least armour, with a knockout far off or none at all.
+const Matchup kRealistic[] = {
+    {Fighter(50, 40, 30, 100, 5, 10), Fighter(45, 45, 20, 200, 4, 12, 90)},
+    {Fighter(500, 400, 200, 2000, 40, 100), Fighter(450, 500, 260, 1800, 30, 90, 1000)},
+    {Fighter(500, 500, 300, 0, 0, 100), Fighter(500, 500, 150, 0, 0, 100, 1000)},
+    {Fighter(500, 500, 300, 0, 0, 100), Fighter(500, 500, 150, 0, 0, 100, 0)},
+};
+
+const Matchup kWorst[] = {
+    {Fighter(50, 50, 40, 0, 0, 5000), Fighter(50, 50, 20, 0, 0, 5000)},
+    {Fighter(50, 50, 40, 0, 0, 5000), Fighter(50, 50, 20, 0, 0, 5000, 100000)},
+};
+
+void BM_ExactOdds(benchmark::State& state, Matchup m, Convolution method) {
+  for (auto _ : state) {
+    ExactOdds o = exact_detail::ComputeExactOdds(m.own, m.enemy, method);
+    benchmark::DoNotOptimize(o);
+    if (!o.available) state.SkipWithError(o.reason.c_str());
+  }
+}
+
+BENCHMARK_CAPTURE(BM_ExactOdds, realistic_small, kRealistic[0], Convolution::Automatic)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, realistic_high, kRealistic[1], Convolution::Automatic)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, realistic_widest_life_1000, kRealistic[2], Convolution::Automatic)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, realistic_widest_no_knockout, kRealistic[3], Convolution::Automatic)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, realistic_widest_no_knockout_fft, kRealistic[3], Convolution::Fft)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE(BM_ExactOdds, worst_0_5000_prefix_sums, kWorst[0], Convolution::PrefixSums)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, worst_0_5000_fft, kWorst[0], Convolution::Fft)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, worst_0_5000_life_100000_prefix_sums, kWorst[1],
+                  Convolution::PrefixSums)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, worst_0_5000_life_100000_fft, kWorst[1], Convolution::Fft)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, worst_0_5000_life_100000_automatic, kWorst[1],
+                  Convolution::Automatic)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AdviseStats(benchmark::State& state, Matchup m) {
+  for (auto _ : state) {
+    auto advice = AdviseStats(m.own, m.enemy);
+    benchmark::DoNotOptimize(advice);
+  }
+}
+BENCHMARK_CAPTURE(BM_AdviseStats, realistic_high, kRealistic[1])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AdviseStats, realistic_widest_no_knockout, kRealistic[3])
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace arbalon
+
+BENCHMARK_MAIN();
