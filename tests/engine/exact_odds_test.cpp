@@ -17,7 +17,7 @@
 #include "engine/exact_odds.h"
 #include "engine/exact_odds_detail.h"
 #include "engine/fight.h"
-#include "engine/headless_window.h"
+#include "program/headless_window.h"
 #include "engine/run_batch.h"
 #include "engine_test_support.h"
 
