@@ -3,8 +3,8 @@
 #include "config/language.h"
 #include "engine/author_flag.h"
 #include "engine/batch.h"
-#include "import/clipboard.h"
 #include "import/page_import.h"
+#include "import/read_in_hint.h"
 #include "program/program_settings.h"
 #include "program/settings_binding.h"
 
@@ -21,15 +21,9 @@ constexpr Look kNewVersionHover{Colour::Blue, Colour::Default, true, false, true
 constexpr Look kLinkNormal{Colour::Black, Colour::Default, true};
 constexpr Look kLinkHover{Colour::Blue, Colour::Default, true, false, true};
 
-// The read-in takes its text from the front end's clipboard.
-class FrontEndClipboard final : public ClipboardSource {
- public:
-  explicit FrontEndClipboard(FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
-  std::string GetClipboardText() override { return frontEnd_.ClipboardText(); }
-
- private:
-  FrontEnd& frontEnd_;
-};
+// How long the note on a refused read-in stays: long enough to read two
+// sentences.
+constexpr int kReadInHintMs = 6000;
 
 std::size_t Index(WindowId window) {
   return static_cast<std::size_t>(window);
@@ -336,8 +330,13 @@ bool Program::Showing(WindowId window) const {
 // --- The main window's handlers ----------------------------------------------------
 
 void Program::ReadIn() {
-  FrontEndClipboard clipboard(frontEnd_);
-  ImportFromClipboard(store_, clipboard, CurrentBrowserLayout(store_), InstantSimulateOn(store_));
+  const std::string clipboard = frontEnd_.ClipboardText();
+  const std::string_view page = PageText(clipboard);
+  const std::optional<BrowserLayout> layout = CurrentBrowserLayout(store_);
+  if (ImportPage(store_, page, layout, InstantSimulateOn(store_)) != ImportOutcome::Refused) return;
+  // The page wrote nothing: say why, blocking nothing and changing no field.
+  const std::string why = ReadInHint(page, layout);
+  if (!why.empty()) frontEnd_.ShowHint(btnRead, why, kReadInHintMs);
 }
 
 void Program::Simulate() {

@@ -223,5 +223,33 @@ TEST_F(MainWindowTest, TheReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
   EXPECT_NE(store().Text(edWinChance), "") << "an enemy page starts a batch";
 }
 
+TEST_F(MainWindowTest, ARefusedReadInSaysWhyAtTheButtonAndChangesNothing) {
+  InstallLanguage("English.lng");
+  InstallLanguage("Russian.lng");
+  StartUp();
+  store().SetText(edOurSkill, "12");
+  const struct {
+    std::string clipboard;
+    const char* says;  // a part of the note, in English.lng's words
+  } cases[] = {
+      {"", "no text"},
+      {ReadBytes(ARBALON_TEST_DATA "/page_firefox_own.txt"), "Russian.lng"},
+  };
+  for (const auto& c : cases) {
+    fe().hints.clear();
+    fe().clipboard = c.clipboard;
+    program().Clicked(btnRead);
+    ASSERT_EQ(fe().hints.size(), 1u) << c.says;
+    EXPECT_EQ(fe().hints[0].rfind("btnRead: ", 0), 0u) << fe().hints[0];
+    EXPECT_NE(fe().hints[0].find(c.says), std::string::npos) << fe().hints[0];
+    EXPECT_EQ(store().Text(edOurSkill), "12") << "a refused page writes nothing";
+    EXPECT_FALSE(store().Enabled(btnSimulate) && SimulationRunning());
+  }
+  fe().hints.clear();
+  fe().clipboard = ReadBytes(ARBALON_TEST_DATA "/page_firefox_enemy_english.txt");
+  program().Clicked(btnRead);
+  EXPECT_TRUE(fe().hints.empty()) << "a page that reads needs no note";
+}
+
 }  // namespace
 }  // namespace arbalon::testing
