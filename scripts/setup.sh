@@ -8,7 +8,8 @@ packages=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-x11-0 fonts-dejavu-core
-  xvfb xauth xdotool trayer x11-utils imagemagick openbox
+  xvfb xauth xdotool xclip trayer x11-utils imagemagick openbox
+  g++-mingw-w64-x86-64-posix wine wine64
   locales
 )
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test: the release build and
 # the AddressSanitizer/UndefinedBehaviorSanitizer and ThreadSanitizer builds,
-# then the bounded fuzz runs and the end-to-end run of the real program.
+# the Windows build with its tests under Wine, then the bounded fuzz runs and the end-to-end run of the real program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,11 @@ for preset in release asan tsan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== windows (cross-built, tests under Wine) ==="
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+scripts/wine_session.sh ctest --preset windows -j "$jobs"
 
 if [[ -x scripts/fuzz.sh ]]; then
   echo "=== fuzz ==="
