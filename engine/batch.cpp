@@ -1,5 +1,6 @@
 #include "engine/batch.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -24,10 +25,11 @@ struct Record {
   std::mutex mutex;
   std::optional<FinishedBatch> last;
   uint64_t serial = 0;
-  // Its own lock, held while the listener runs: replacing it waits for a
-  // call in progress.
+  // Their own lock, held while they run: a removal waits for a call in
+  // progress.
   std::mutex listenerMutex;
-  std::function<void()> listener;
+  std::map<uint64_t, std::function<void()>> listeners;
+  uint64_t nextListener = 0;
 };
 
 Record& Finished() {
@@ -58,7 +60,7 @@ void Note(const Controls& window, const SimulationSummary& summary, const Fighte
     record.last = batch;
   }
   std::lock_guard lock(record.listenerMutex);
-  if (record.listener) record.listener();
+  for (const auto& [id, listener] : record.listeners) listener();
 }
 
 std::shared_ptr<SimulationWorker> Current() {
@@ -103,10 +105,18 @@ std::optional<FinishedBatch> LastFinishedBatch() {
   return record.last;
 }
 
-void SetBatchFinishedListener(std::function<void()> listener) {
+uint64_t AddBatchFinishedListener(std::function<void()> listener) {
   Record& record = Finished();
   std::lock_guard lock(record.listenerMutex);
-  record.listener = std::move(listener);
+  const uint64_t id = ++record.nextListener;
+  if (listener) record.listeners.emplace(id, std::move(listener));
+  return id;
+}
+
+void RemoveBatchFinishedListener(uint64_t id) {
+  Record& record = Finished();
+  std::lock_guard lock(record.listenerMutex);
+  record.listeners.erase(id);
 }
 
 FighterStats FieldNumbers(const Controls& window, Side side) {

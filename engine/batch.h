@@ -43,11 +43,12 @@ struct FinishedBatch {
 };
 std::optional<FinishedBatch> LastFinishedBatch();
 
-// Called on the batch's thread each time a batch has run to its end, after
-// LastFinishedBatch has taken it. One listener at a time; an empty one
-// removes it. Once this returns, the listener it replaced runs no more. The
-// listener must not wait on the thread that sets it.
-void SetBatchFinishedListener(std::function<void()> listener);
+// Listeners are called on the batch's thread each time a batch has run to its
+// end, after LastFinishedBatch has taken it. A listener must return soon and
+// not wait on the thread that adds or removes listeners. Add returns the
+// number that removes it again; once Remove returns, it runs no more.
+uint64_t AddBatchFinishedListener(std::function<void()> listener);
+void RemoveBatchFinishedListener(uint64_t id);
 
 // The numbers of one side's fields, as a fight reads them.
 FighterStats FieldNumbers(const Controls& window, Side side);

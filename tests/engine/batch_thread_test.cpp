@@ -222,10 +222,12 @@ TEST_F(BatchThreadTest, AFinishedBatchIsNotedWithItsNumbersAndAStoppedOneIsNot) 
   std::atomic<int> heard{0};
   std::atomic<bool> onOtherThread{true};
   const std::thread::id self = std::this_thread::get_id();
-  SetBatchFinishedListener([&] {
+  const uint64_t listener = AddBatchFinishedListener([&] {
     ++heard;
     if (std::this_thread::get_id() == self) onOtherThread = false;
   });
+  std::atomic<int> heardToo{0};
+  const uint64_t other = AddBatchFinishedListener([&] { ++heardToo; });
   HeadlessWindow w;
   SetMatchup(w, "400");
   const uint64_t before = LastFinishedBatch() ? LastFinishedBatch()->serial : 0;
@@ -259,11 +261,14 @@ TEST_F(BatchThreadTest, AFinishedBatchIsNotedWithItsNumbersAndAStoppedOneIsNot) 
   EXPECT_EQ(batch->enemy.armour, 200);
   EXPECT_FALSE(batch->numbersHeld);
   EXPECT_EQ(heard, 2);
+  EXPECT_EQ(heardToo, 2);
 
-  SetBatchFinishedListener({});
+  RemoveBatchFinishedListener(listener);
   StartSimulation(w);
   WaitForSimulation();
   EXPECT_EQ(heard, 2) << "removed";
+  EXPECT_EQ(heardToo, 3);
+  RemoveBatchFinishedListener(other);
   EXPECT_EQ(LastFinishedBatch()->serial, before + 3);
 }
 
