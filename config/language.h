@@ -105,8 +105,7 @@ struct AnalysisTexts {
   std::string changed = "The fields changed after this batch: it is not compared.";
   std::string noExact = "No exact answer for these numbers: %1";
   std::string computing = "Computing...";
-  std::string assumes =
-      "Exact: every draw uniform and independent of the others; equal totals count as lost.";
+  std::string assumes = "Exact: every draw uniform and independent; equal totals count as lost.";
 
   friend bool operator==(const AnalysisTexts&, const AnalysisTexts&) = default;
 };
