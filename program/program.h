@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/control_store.h"
+#include "program/analysis.h"
 #include "program/front_end.h"
 #include "program/layout.h"
 
@@ -82,6 +83,12 @@ class Program {
   // The notification area went away; and it came back (an Explorer restart).
   void TrayHostGone();
   void TrayHostRestarted();
+  // A double-click on a control (the front end reports at least edWinChance's).
+  void DoubleClicked(ControlId id);
+  // A key of Key pressed in the window.
+  void KeyPressed(WindowId window, Key key);
+  // The call that FrontEnd::WakeProgram asked for.
+  void Woken();
 
   // --- The behaviour, also reachable directly --------------------------------
 
@@ -104,6 +111,10 @@ class Program {
   // into the settings file; a failed write shows its error. Returns whether
   // the file was written.
   bool SaveSettings();
+
+  // The exact odds: the tip of edWinChance and the analysis window, which a
+  // double-click on edWinChance or F2 opens.
+  LiveAnalysis& Analysis() { return analysis_; }
 
   // The look a control has now.
   const Look& LookOf(ControlId id) const { return looks_[static_cast<std::size_t>(id)]; }
@@ -129,6 +140,7 @@ class Program {
   bool iconPresent_ = false;
   bool iconAdded_ = false;  // ever
   std::string iconTip_;
+  LiveAnalysis analysis_;  // last: gone before anything it reaches
 };
 
 // The click handler of btnClear: empties the nine enemy fields, both average
