@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "qt/widgets.h"
 
@@ -68,6 +71,19 @@ void PaintDisplayList(QPaintDevice& device, const DisplayList& list, const QFont
       }
     }
   }
+}
+
+void KeepOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) return;
+  // The frame is not known before the first showing: room for a usual one.
+  constexpr int kFrameSide = 8, kFrameTop = 32;
+  const QRect free = screen->availableGeometry();
+  QPoint at = window->pos();
+  at.setX(
+      std::max(free.left(), std::min(at.x(), free.right() + 1 - window->width() - 2 * kFrameSide)));
+  at.setY(std::max(free.top(), std::min(at.y(), free.bottom() + 1 - window->height() - kFrameTop)));
+  if (at != window->pos()) window->move(at);
 }
 
 DoubleClickRelay::DoubleClickRelay(QObject* parent, std::function<void()> doubleClicked)

@@ -30,6 +30,10 @@ class Canvas : public QWidget {
 // Paints the list on the device from its top-left corner.
 void PaintDisplayList(QPaintDevice& device, const DisplayList& list, const QFont& font);
 
+// Moves a top-level window that would reach past its screen's free area
+// back into it (left and up first), its frame allowed for.
+void KeepOnScreen(QWidget* window);
+
 // Reports the double-clicks on the widget it is installed on, which still
 // gets them.
 class DoubleClickRelay : public QObject {

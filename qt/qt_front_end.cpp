@@ -196,6 +196,9 @@ void QtFrontEnd::CreateWindow(WindowId window) {
   }
   // Neither a border nor maximising changes the size.
   form->setFixedSize(layout.clientWidth, layout.clientHeight);
+  // Its place beside the main window lies past the right edge of a small
+  // screen.
+  if (window == WindowId::Analysis) KeepOnScreen(form);
 }
 
 QWidget* QtFrontEnd::CreateControl(const ControlLayout& c, QWidget* parent) {

@@ -272,6 +272,8 @@ TEST_F(AnalysisWindowTest, TypingWhileItRecomputesNeverHoldsUpTheWindowsThread) 
   TypeInto(edEnemyDamageMax, "5000");
   TypeInto(edEnemyLifePoints, "100000");
   program().KeyPressed(WindowId::Main, Key::F2);
+  // Shown once in full: the first paint of a window is not a keystroke's.
+  ASSERT_TRUE(SpinUntil([&] { return ShowsAdviceOfTheFields(); }, 60000));
   QApplication::setActiveWindow(Window(WindowId::Main));
   analysis().SetDelay(milliseconds(20));
   QLineEdit* armour = fe().Edit(edEnemyArmour);
