@@ -222,16 +222,41 @@ TEST_F(SettingsFileTest, ALinkedSettingsFileStaysALink) {
   EXPECT_EQ(ReadSettingsFile().languageFile, "Russian.lng");
 }
 
+// Also for the superuser, whom the system lets write any file.
 TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
-#ifndef _WIN32
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
-#endif
+  using std::filesystem::perms;
+  for (const perms mode :
+       {perms::owner_read, perms::owner_read | perms::group_read | perms::others_read}) {
+    WriteBytes(IniPath(), "[Main]\r\nBrouser=IE\r\n");
+    std::filesystem::permissions(IniPath(), mode);
+    EXPECT_EQ(WriteSettingsFile(Settings{}), "Unable to write to " + IniPath());
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\r\nBrouser=IE\r\n");
+    // Windows removes no read-only file, not even with its folder.
+    std::filesystem::permissions(IniPath(), perms::owner_all);
+  }
+}
+
+// A save by the superuser must not take the file from the user it belongs to.
+TEST_F(SettingsFileTest, AReplacedFileKeepsItsOwnerGroupAndMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << "files have no POSIX owner and mode here";
+#else
   WriteBytes(IniPath(), "[Main]\r\nBrouser=IE\r\n");
-  std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_read);
-  EXPECT_EQ(WriteSettingsFile(Settings{}), "Unable to write to " + IniPath());
-  EXPECT_EQ(ReadBytes(IniPath()), "[Main]\r\nBrouser=IE\r\n");
-  // Windows removes no read-only file, not even with its folder.
-  std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_all);
+  if (geteuid() == 0) {
+    ASSERT_EQ(::chown(IniPath().c_str(), 4242, 4343), 0);
+  }
+  ASSERT_EQ(::chmod(IniPath().c_str(), 0640), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(IniPath().c_str(), &before), 0);
+  ASSERT_EQ(WriteSettingsFile(Settings{}), std::nullopt);
+  struct stat after {};
+  ASSERT_EQ(::stat(IniPath().c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written over
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadBytes(IniPath()), kFreshFile);
+#endif
 }
 
 }  // namespace
