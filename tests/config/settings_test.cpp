@@ -8,13 +8,16 @@
 #include <filesystem>
 
 #include "config/paths.h"
+#include "engine/codepage.h"
 #include "temp_folder.h"
+#include "utf16.h"
 
 namespace arbalon {
 namespace {
 
 using testing::ReadBytes;
 using testing::TempFolder;
+using testing::Utf16;
 using testing::WriteBytes;
 
 class SettingsFileTest : public ::testing::Test {
@@ -159,6 +162,69 @@ TEST_F(SettingsFileTest, ReadThenWriteKeepsEverythingElseInTheFile) {
             "Harizma=\r\n"
             "Dospehi=\r\n"
             "UronDown=\r\n");
+}
+
+// As an editor may save the file. A UTF-16 file reads in code page 1251; the
+// bytes after a UTF-8 mark read as they are. Each is written back in its own
+// encoding, every line not set staying as it was, also characters that read
+// as "?".
+TEST_F(SettingsFileTest, AFileSavedWithAByteOrderMarkReadsAndStaysInItsEncoding) {
+  struct Encoding {
+    std::string_view name;
+    std::string (*bytes)(std::string_view utf8);
+    std::string (*reads)(std::string_view utf8);
+  };
+  auto cp1251 = [](std::string_view utf8) { return Utf8ToCp1251(utf8); };
+  const Encoding encodings[] = {
+      {"cp1251", cp1251, cp1251},
+      {"UTF-8 with mark", [](std::string_view utf8) { return "\xEF\xBB\xBF" + std::string(utf8); },
+       [](std::string_view utf8) { return std::string(utf8); }},
+      {"UTF-16 LE", [](std::string_view utf8) { return "\xFF\xFE" + Utf16(utf8); }, cp1251},
+      {"UTF-16 BE", [](std::string_view utf8) { return "\xFE\xFF" + Utf16(utf8, true); }, cp1251},
+  };
+  constexpr std::string_view before =
+      "[Main]\r\n"
+      "; Настройки ☺\r\n"
+      "Brouser=Opera\r\n"
+      "InstantSimulate=0\r\n"
+      "\r\n"
+      "[Другое]\r\n"
+      "Имя=日本\r\n"
+      "\r\n"
+      "[Char]\r\n"
+      "Sila=45\r\n"
+      "Harizma=сорок\r\n";
+  constexpr std::string_view after =
+      "[Main]\r\n"
+      "; Настройки ☺\r\n"
+      "Brouser=Opera\r\n"
+      "InstantSimulate=0\r\n"
+      "Language=Russian.lng\r\n"
+      "\r\n"
+      "[Другое]\r\n"
+      "Имя=日本\r\n"
+      "\r\n"
+      "[Char]\r\n"
+      "Sila=45\r\n"
+      "Harizma=сорок\r\n"
+      "Umenie=38\r\n"
+      "Lovkost=\r\n"
+      "Vinoslivost=\r\n"
+      "Dospehi=\r\n"
+      "UronDown=\r\n"
+      "UronUp=\r\n";
+  for (const Encoding& e : encodings) {
+    WriteBytes(IniPath(), e.bytes(before));
+    Settings s = ReadSettingsFile();
+    EXPECT_EQ(s.browserLayout, "Opera") << e.name;
+    EXPECT_FALSE(s.instantSimulate) << e.name;
+    EXPECT_EQ(s.ownStats[0], "45") << e.name;
+    EXPECT_EQ(s.ownStats[4], e.reads("сорок")) << e.name;
+    s.ownStats[1] = "38";
+    s.languageFile = "Russian.lng";
+    ASSERT_EQ(WriteSettingsFile(s), std::nullopt) << e.name;
+    EXPECT_EQ(ReadBytes(IniPath()), e.bytes(after)) << e.name;
+  }
 }
 
 TEST_F(SettingsFileTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
