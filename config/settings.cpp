@@ -50,7 +50,7 @@ Settings ReadSettingsFile() {
 
 std::optional<std::string> WriteSettingsFile(const Settings& settings) {
   const std::string path = SettingsFilePath();
-  const std::string failure = "Unable to write to " + path;
+  const std::string failure = "Unable to write to " + FileNameAsText(path);
   // Every other line of an existing file is kept, in the file's own encoding,
   // so a file that exists but cannot be read is not overwritten.
   std::string old;

@@ -251,6 +251,29 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
   }
 }
 
+// The message is a text of the program, code page 1251, while file names are
+// UTF-8: each character is converted, "?" when the code page has none.
+TEST_F(SettingsFileTest, TheFailureMessageShowsTheFolderNameAsItIsSpelled) {
+  const std::pair<std::string, std::string> folders[] = {
+      {"Игры", "\xC8\xE3\xF0\xFB"},
+      {"Ёлка №1 日本",
+       "\xA8\xEB\xEA\xE0 \xB9"
+       "1 ??"},
+#ifndef _WIN32
+      // A name in another code page is no UTF-8: its bytes are shown as they are.
+      {"\xC8\xE3\xF0\xFB", "\xC8\xE3\xF0\xFB"},
+#endif
+  };
+  for (const auto& [name, text] : folders) {
+    std::filesystem::create_directory(testing::Native(folder_ / name));
+    // A settings path that is a folder is not replaced.
+    std::filesystem::create_directory(testing::Native(folder_ / (name + "/arbalon.ini")));
+    SetExecutablePathForTesting(folder_ / (name + "/arbalon"));
+    EXPECT_EQ(WriteSettingsFile(Settings{}),
+              "Unable to write to " + (folder_ / text) + "/arbalon.ini");
+  }
+}
+
 TEST_F(SettingsFileTest, ANamedPipeAtThePathReadsAsNoFileAndIsNotReplaced) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows has no named pipes among its files";
