@@ -18,7 +18,6 @@
 #include <QRadioButton>
 #include <QSocketNotifier>
 #include <QSpacerItem>
-#include <QToolTip>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -527,7 +526,14 @@ void QtFrontEnd::LoadPicture(ControlId view, std::string_view fileName) {
 void QtFrontEnd::ShowHint(ControlId anchor, std::string_view text, int ms) {
   QWidget* w = Widget(anchor);
   if (w == nullptr) return;
-  QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), ToQString(text), w, QRect(), ms);
+  // A note of its own rather than a tool tip: Qt takes a tool tip away at
+  // the pointer's first move or any focus change.
+  if (hint_ == nullptr) hint_ = new HintNote(w->window());
+  hint_->ShowAt(w->mapToGlobal(QPoint(0, w->height() + 2)), ToQString(text), ms);
+}
+
+QLabel* QtFrontEnd::Hint() const {
+  return hint_;
 }
 
 // --- The store's sink ----------------------------------------------------------------------
