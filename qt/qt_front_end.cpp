@@ -352,11 +352,7 @@ void QtFrontEnd::Connect(ControlId id, QObject* object) {
 void QtFrontEnd::ShowWindow(WindowId window) {
   Form* form = forms_[Index(window)];
   if (form == nullptr) return;
-  // A window minimised while it was hidden comes back normal.
-  form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-  form->show();
-  form->raise();
-  form->activateWindow();
+  form->ShowNormalInFront();
 }
 
 void QtFrontEnd::HideWindow(WindowId window) {

@@ -42,6 +42,19 @@ Form::Form(bool minimiseBox) : QWidget(nullptr, FormFlags(minimiseBox)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
+void Form::ShowNormalInFront() {
+  if (windowState() & Qt::WindowMinimized) {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    // The platform window of a window hidden while minimised keeps that
+    // state (mapped again iconic on X11, never exposed offscreen): a new one
+    // starts normal.
+    if (!isVisible()) destroy();
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
 void Form::closeEvent(QCloseEvent* event) {
   if (closeHandler && !closeHandler())
     event->ignore();

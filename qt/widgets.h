@@ -33,6 +33,10 @@ class Form : public QWidget {
   std::function<bool()> minimiseHandler;
   std::function<void()> hiddenHandler;
 
+  // Shows the window normal, in front and active, also when it was
+  // minimised before it was hidden.
+  void ShowNormalInFront();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;

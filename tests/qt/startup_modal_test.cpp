@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QMovie>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <filesystem>
 #include <functional>
@@ -44,10 +46,7 @@ struct Leaving {
 
 class SecondaryWindowTest : public QtProgramTest {
  protected:
-  void SetUp() override {
-    P().BuildMainWindow();
-    P().BuildHelpWindow();
-  }
+  void SetUp() override { P().StartUp(); }
   Form* Help() { return FormOf(WindowId::Help); }
 };
 
@@ -104,6 +103,45 @@ TEST_F(SecondaryWindowTest, TheSecondRequestReachesTheWindowsCloseHandling) {
   EXPECT_EQ(duringShowing, 1);
   EXPECT_EQ(counter.closes, 2) << "the posted request follows the first";
   EXPECT_FALSE(Help()->isVisible());
+}
+
+// A window minimised during its showing would stay modal out of sight, the
+// main window blocked; the next showing must show it normal and in front.
+TEST_F(SecondaryWindowTest, AfterAMinimiseTheNextShowingIsNormalAndInFront) {
+  for (WindowId window : {WindowId::Help, WindowId::Options}) {
+    Form* form = FormOf(window);
+    SCOPED_TRACE(form->windowTitle().toStdString());
+    ShowActive(MainWindow());
+    bool activeFirst = false;
+    QTimer::singleShot(0, [&] {
+      activeFirst = SpinUntil([&] { return QApplication::activeWindow() == form; }, 2000);
+      form->setWindowState(form->windowState() | Qt::WindowMinimized);
+    });
+    P().ShowSecondaryWindow(window);  // the minimise ends the showing
+    QApplication::processEvents();
+    EXPECT_TRUE(activeFirst);
+    EXPECT_FALSE(P().Showing(window));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the main window takes input again";
+
+    bool normal = false, modal = false, active = false;
+    QTimer::singleShot(0, [&] {
+      normal = form->isVisible() && !form->isMinimized();
+      modal = QApplication::activeModalWidget() == form;
+      active = SpinUntil([&] { return QApplication::activeWindow() == form; }, 2000);
+      form->close();
+    });
+    QTest::mouseClick(
+        Fe().Button(window == WindowId::Help ? ControlId::btnHelp : ControlId::btnOptions),
+        Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(normal);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(active);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  MainWindow()->hide();
 }
 
 TEST_F(SecondaryWindowTest, HidingTheWindowOtherwiseAlsoEndsTheShowing) {
