@@ -248,6 +248,11 @@ QWidget* QtFrontEnd::CreateControl(const ControlLayout& c, QWidget* parent) {
       if (c.options & kRightAligned) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       if (c.options & kDigitsOnly) edit->setValidator(new DigitsOnlyValidator(edit));
       if (c.options & kReadOnly) edit->setReadOnly(true);
+      // The fields hold numbers, and a count of nine digits must show whole
+      // in the layout's 65 pixels: the condensed face of the window's font.
+      QFont font = edit->font();
+      font.setStretch(QFont::Condensed);
+      edit->setFont(font);
       widget = edit;
       break;
     }

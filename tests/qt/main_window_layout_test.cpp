@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -321,6 +323,38 @@ TEST_F(MainWindowLayoutTest, ColoursAndFonts) {
   for (ControlId id :
        {btnClear, btnRead, btnSimulate, btnHelp, btnOptions, lblNewVersion, lblAuthorLink})
     EXPECT_EQ(Fe().Widget(id)->cursor().shape(), Qt::PointingHandCursor) << NameOf(id);
+}
+
+// The width a line edit has for its text: inside its frame, its text margins
+// and the two pixels Qt keeps on either side.
+int TextRoom(QLineEdit* edit) {
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->rect();
+  option.lineWidth = edit->hasFrame()
+                         ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                         : 0;
+  const QRect contents = edit->style()
+                             ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                             .marginsRemoved(edit->textMargins());
+  return contents.width() - 2 * 2;
+}
+
+TEST_F(MainWindowLayoutTest, TheFightCountAndTheProgressShowEveryDigit) {
+  for (ControlId id : {edSimulationCount, edProgress}) {
+    QLineEdit* edit = Fe().Edit(id);
+    C().SetText(id, "100000000");
+    EXPECT_EQ(edit->size(), QSize(65, 22)) << NameOf(id);
+    EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), TextRoom(edit))
+        << NameOf(id);
+  }
+  // The stat fields hold a game's largest numbers.
+  for (ControlId id : {edOurStrength, edEnemyLifePoints, edOurAvgDamage, edWinChance}) {
+    QLineEdit* edit = Fe().Edit(id);
+    C().SetText(id, id == edWinChance ? "100.000" : "99999");
+    EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), TextRoom(edit))
+        << NameOf(id);
+  }
 }
 
 // No caption is cut or runs into its neighbour, in either shipped language.
