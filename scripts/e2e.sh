@@ -301,6 +301,34 @@ activate "$(window_named 'Помощь')"
 xdotool key --clearmodifiers alt+F4
 wait_for 10 hidden_named 'Помощь'
 
+# The countdown's "COFE" while the help window is shown: the box comes in
+# front of it, active, and takes the answer.
+stacked_above() {  # stacked_above upper lower
+  local order
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x')
+  local upper lower
+  upper=$(grep -nix "$(printf '0x%x' "$1")" <<<"$order" | cut -d: -f1)
+  lower=$(grep -nix "$(printf '0x%x' "$2")" <<<"$order" | cut -d: -f1)
+  [[ -n $upper && -n $lower ]] && ((upper > lower))
+}
+box_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$(window_named Arbalon)" ]]; }
+activate "$w"
+click_control "$w" dtCountdown
+xdotool key --clearmodifiers End Up Up Up
+click_control "$w" btnCountdownStart
+click_control "$w" btnHelp
+wait_for 10 shown_named 'Помощь'
+check "COFE comes while the help window is shown" wait_for 10 shown_named Arbalon
+check "its box stands in front of the help window" \
+  stacked_above "$(window_named Arbalon)" "$(window_named 'Помощь')"
+check "and is the active window" wait_for 5 box_active
+xdotool key --clearmodifiers Return
+check "Return answers it" wait_for 5 hidden_named Arbalon
+check "the help window stays shown" shown_named 'Помощь'
+activate "$(window_named 'Помощь')"
+xdotool key --clearmodifiers alt+F4
+wait_for 10 hidden_named 'Помощь'
+
 rm -f "$ini"
 activate "$w"
 click_control "$w" btnOptions
