@@ -353,6 +353,12 @@ click_icon 3
 sleep 1.5  # longer than a double-click
 still_in_tray() { running && main_hidden && icon_present; }
 check "a single right click leaves the program in the notification area" still_in_tray
+main_normal() { main_shown && ! iconic "$(main_window)"; }
+click_icon 1
+check "a left click brings the minimised window back, normal" wait_for 10 main_normal
+check "and takes the icon away" wait_for 10 icon_absent
+xdotool windowminimize "$(main_window)"
+wait_for 10 icon_present
 
 click_icon 3 2
 check "a right double-click on the icon ends the program with exit code 0" ended_with_zero
