@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/platform.h"
 #include "program/layout.h"
 
 namespace {
@@ -49,6 +50,8 @@ void Print(WindowId window, ControlId id) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Lines end in "\n" on every system, as scripts read them.
+  arbalon::platform::UseBinaryStandardStreams();
   constexpr WindowId kWindows[] = {WindowId::Main, WindowId::Options, WindowId::Help};
   if (argc <= 1) {
     for (WindowId window : kWindows) {
