@@ -375,6 +375,17 @@ std::string TooLarge(const char* side, const char* what, int64_t value) {
          "; the exact computation holds totals up to " + std::to_string(kExactMaxTotal) + " only.";
 }
 
+// A minimum above the maximum is the usual way there: Random's range is then
+// read as a huge unsigned one and the raw damage runs around the 32 bits.
+std::string TooLargeHit(const char* side, const FighterStats& attacker, int64_t value) {
+  if (attacker.damageMin <= attacker.damageMax) return TooLarge(side, "hit", value);
+  return std::string(side) + " damage minimum " + std::to_string(attacker.damageMin) +
+         " lies above the maximum " + std::to_string(attacker.damageMax) +
+         ": a hit can then deal up to " + std::to_string(value) +
+         ", and the exact computation holds totals up to " + std::to_string(kExactMaxTotal) +
+         " only.";
+}
+
 // The enemy distribution after t exchanges, as chances of being below, at and
 // above each own total.
 struct EnemyAfter {
@@ -440,11 +451,11 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
 
   // The largest totals that can occur, before anything is allocated for them.
   if (ownSide.maxDealt > kExactMaxTotal) {
-    result.reason = TooLarge("Own", "hit", ownSide.maxDealt);
+    result.reason = TooLargeHit("Own", own, ownSide.maxDealt);
     return result;
   }
   if (enemySide.maxDealt > kExactMaxTotal) {
-    result.reason = TooLarge("Enemy", "hit", enemySide.maxDealt);
+    result.reason = TooLargeHit("Enemy", enemy, enemySide.maxDealt);
     return result;
   }
   const int64_t m = ownSide.maxDealt;
