@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "program/layout.h"
 #include "qt/date_picker.h"
 
 #include "window_fixture.h"
@@ -21,108 +22,32 @@ namespace {
 
 using enum ControlId;
 
-struct Place {
-  ControlId id;
-  ControlId parent;
-  int x, y, w, h;  // w = h = 0: the label fits its text
-  const char* text;
-};
-
-constexpr Place kLayout[] = {
-    {lblTranslateNotice, MainForm, 16, 400, 0, 0,
-     "IF YOU WISH TO TRANSLATE THE PROGRAM ON YOURS LANGUAGE ADDRESS IN ICQ: 000000000"},
-    {lblSimulationCount, MainForm, 472, 5, 153, 17, "Количество симуляций"},
-    {lblNewVersion, MainForm, 472, 272, 137, 17, "Новые версии тут"},
-    {gbOur, MainForm, 8, 8, 230, 209, "Мои характеристики"},
-    {lblOurDamageDash, gbOur, 158, 152, 9, 17, "-"},
-    {lblOurArmour, gbOur, 8, 132, 0, 0, "Доспехи"},
-    {lblOurCharisma, gbOur, 8, 111, 0, 0, "Харизма"},
-    {lblOurAgility, gbOur, 8, 67, 0, 0, "Ловкость"},
-    {lblOurStrength, gbOur, 8, 25, 0, 0, "Сила"},
-    {lblOurSkill, gbOur, 8, 46, 0, 0, "Умение"},
-    {lblOurDamage, gbOur, 8, 153, 0, 0, "Урон"},
-    {lblOurConstitution, gbOur, 8, 89, 0, 0, "Выносливость"},
-    {edOurStrength, gbOur, 171, 20, 46, 20, ""},
-    {edOurSkill, gbOur, 171, 42, 46, 20, ""},
-    {edOurAgility, gbOur, 171, 64, 46, 20, ""},
-    {edOurConstitution, gbOur, 171, 86, 46, 20, ""},
-    {edOurCharisma, gbOur, 171, 108, 46, 20, ""},
-    {edOurArmour, gbOur, 171, 130, 46, 20, ""},
-    {edOurDamageMin, gbOur, 104, 152, 46, 20, ""},
-    {edOurDamageMax, gbOur, 171, 152, 46, 20, ""},
-    {gbEnemy, MainForm, 240, 8, 230, 209, "Враг"},
-    {lblEnemyDamageDash, gbEnemy, 159, 152, 9, 17, "-"},
-    {lblEnemyArmour, gbEnemy, 8, 132, 0, 0, "Доспехи"},
-    {lblEnemyCharisma, gbEnemy, 8, 111, 0, 0, "Харизма"},
-    {lblEnemyAgility, gbEnemy, 8, 67, 0, 0, "Ловкость"},
-    {lblEnemyLifePoints, gbEnemy, 8, 184, 0, 0, "ХП"},
-    {lblEnemyStrength, gbEnemy, 8, 25, 0, 0, "Сила"},
-    {lblEnemySkill, gbEnemy, 8, 46, 0, 0, "Умение"},
-    {lblEnemyDamage, gbEnemy, 8, 153, 0, 0, "Урон"},
-    {lblEnemyConstitution, gbEnemy, 8, 89, 0, 0, "Выносливость"},
-    {edEnemyStrength, gbEnemy, 171, 20, 46, 20, ""},
-    {edEnemySkill, gbEnemy, 171, 42, 46, 20, ""},
-    {edEnemyAgility, gbEnemy, 171, 64, 46, 20, ""},
-    {edEnemyLifePoints, gbEnemy, 171, 181, 46, 20, ""},
-    {edEnemyConstitution, gbEnemy, 171, 86, 46, 20, ""},
-    {edEnemyCharisma, gbEnemy, 171, 108, 46, 20, ""},
-    {edEnemyArmour, gbEnemy, 171, 130, 46, 20, ""},
-    {edEnemyDamageMin, gbEnemy, 104, 152, 46, 20, ""},
-    {edEnemyDamageMax, gbEnemy, 171, 152, 46, 20, ""},
-    {gbEnemyResults, MainForm, 240, 224, 68, 169, ""},
-    {edEnemyAvgDamage, gbEnemyResults, 11, 24, 46, 20, ""},
-    {edEnemyMaxDamage, gbEnemyResults, 11, 48, 46, 20, ""},
-    {edEnemyMinDamage, gbEnemyResults, 11, 72, 46, 20, ""},
-    {edEnemyAbsorb, gbEnemyResults, 11, 96, 46, 20, ""},
-    {edEnemyHitRate, gbEnemyResults, 11, 120, 46, 20, ""},
-    {edEnemyCalcChance, gbEnemyResults, 11, 144, 46, 20, ""},
-    {edSimulationCount, MainForm, 472, 24, 65, 22, "1000"},
-    {btnClear, MainForm, 472, 56, 153, 22, "Очистить"},
-    {btnRead, MainForm, 472, 88, 153, 22, "Вчитать"},
-    {btnSimulate, MainForm, 472, 120, 153, 22, "Симулировать"},
-    {btnHelp, MainForm, 472, 162, 153, 25, "Помощь"},
-    {btnOptions, MainForm, 472, 192, 153, 25, "Настройки"},
-    {gbResults, MainForm, 8, 224, 153, 169, "Результаты"},
-    {lblCalculated, gbResults, 8, 144, 0, 0, "Расчётный"},
-    {lblChance, gbResults, 8, 120, 0, 0, "Шанс на удар"},
-    {lblMaxDemage, gbResults, 8, 48, 0, 0, "Max Урон"},
-    {lblMinDemage, gbResults, 8, 72, 0, 0, "Min Урон"},
-    {lblAbsorb, gbResults, 8, 96, 0, 0, "Поглощение"},
-    {lblSrDemage, gbResults, 8, 24, 0, 0, "Ср. Урон"},
-    {edProgress, MainForm, 560, 24, 65, 22, ""},
-    {gbWinChance, MainForm, 472, 336, 153, 57, "Вероятность победы"},
-    {lblPercent, gbWinChance, 131, 27, 0, 0, "%"},
-    {edWinChance, gbWinChance, 11, 24, 110, 20, ""},
-    {gbOurResults, MainForm, 170, 224, 68, 169, ""},
-    {edOurAvgDamage, gbOurResults, 11, 24, 46, 20, ""},
-    {edOurAbsorb, gbOurResults, 11, 96, 46, 20, ""},
-    {edOurHitRate, gbOurResults, 11, 120, 46, 20, ""},
-    {edOurCalcChance, gbOurResults, 11, 144, 46, 20, ""},
-    {edOurMaxDamage, gbOurResults, 11, 48, 46, 20, ""},
-    {edOurMinDamage, gbOurResults, 11, 72, 46, 20, ""},
-    {btnCountdownStart, MainForm, 576, 240, 22, 22, ">"},
-    {btnCountdownPause, MainForm, 600, 240, 22, 22, "||"},
-    {cbLanguage, MainForm, 472, 304, 153, 22, "English"},
-};
-
 using MainWindowLayoutTest = WindowTest;
 
+// The widgets as the layout table says; the table itself is pinned to the
+// windows' design by the program layer's tests.
 TEST_F(MainWindowLayoutTest, EveryControlHasItsPlaceSizeAndInitialText) {
-  for (const Place& p : kLayout) {
+  int checked = 0;
+  for (const ControlLayout& p : LayoutOf(WindowId::Main).controls) {
+    if (p.id == MainForm || (p.options & kCreatedLater) != 0 ||
+        InfoOf(p.id).kind == ControlKind::Timer)
+      continue;
     SCOPED_TRACE(std::string(NameOf(p.id)));
     QWidget* w = Fe().Widget(p.id);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget(), Fe().Widget(p.parent));
     EXPECT_EQ(w->pos(), QPoint(p.x, p.y));
-    if (p.w != 0) {
-      EXPECT_EQ(w->size(), QSize(p.w, p.h));
-    } else {
+    if (p.width != 0) {
+      EXPECT_EQ(w->size(), QSize(p.width, p.height));
+    } else if (p.id != gifAvatar) {
       // Fitted to the text: as wide and as high as the text needs.
       EXPECT_EQ(w->size(), w->sizeHint());
       EXPECT_GT(w->width(), 0);
     }
-    EXPECT_EQ(C().Text(p.id), Cp(p.text));
+    EXPECT_EQ(C().Text(p.id), InitialText(p));
+    ++checked;
   }
+  EXPECT_GT(checked, 60);
 }
 
 TEST_F(MainWindowLayoutTest, FreshWindowState) {
