@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -222,11 +223,51 @@ const std::vector<OptionSpec>& Table() {
          o.runBatch = false;
          return std::nullopt;
        }},
+      {"--exact", "",
+       "After the edit boxes, print the exact odds of the numbers in the fields,\n"
+       "computed without sampling (every draw uniform and independent of the\n"
+       "others): exact.winChance, exact.knockoutChance (a win by knockout),\n"
+       "exact.pointsWinChance, exact.drawChance (equal totals, which the batch\n"
+       "counts as lost) and exact.lossChance in percent, adding up to 100;\n"
+       "exact.ownAvgDamage (without the knockout marker), exact.enemyAvgDamage\n"
+       "and exact.avgExchanges, all with six decimals. After a batch also\n"
+       "interval.winChance=LOW-HIGH, the 95 % Wilson interval of the batch's win\n"
+       "chance in percent. With --no-batch no fight is run. Where the model has\n"
+       "no exact answer (a damage range too wide to hold), exact.reason=TEXT\n"
+       "says why instead.",
+       [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.exact = true;
+         return std::nullopt;
+       }},
+      {"--advise", "",
+       "Print advise.FIELD.plus1=VALUE and advise.FIELD.plus10=VALUE, the exact\n"
+       "win chance in percent with the own FIELD raised by 1 and by 10, for\n"
+       "edOurSkill, edOurAgility, edOurCharisma, edOurArmour, edOurDamageMin\n"
+       "and edOurDamageMax (strength and constitution play no part in a fight).\n"
+       "advise.FIELD.reason=TEXT stands for a raise without an exact answer,\n"
+       "advise.reason=TEXT for all of them when the fields have none.",
+       [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.advise = true;
+         return std::nullopt;
+       }},
+      {"--histogram", "",
+       "Print the exact distribution of each side's fight total (the own one\n"
+       "without the knockout marker): histogram.own.TOTAL=CHANCE and\n"
+       "histogram.enemy.TOTAL=CHANCE for every total whose chance is above 0;\n"
+       "in JSON two arrays, \"own\" and \"enemy\", indexed by the total.\n"
+       "histogram.reason=TEXT when the model has no exact answer.",
+       [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.histogram = true;
+         return std::nullopt;
+       }},
       {"--format", "text|json",
        "Print NAME=VALUE lines and message=TEXT lines (text, the default),\n"
        "or one JSON object {\"fields\": {...}, \"messages\": [...]}, in which the\n"
        "texts of numbers (\"45\", \"-3\", \"24.2\") are JSON numbers and all other\n"
-       "texts (\"0-1\", \"\") strings.",
+       "texts (\"0-1\", \"\") strings. The exact figures come between the two as\n"
+       "the objects \"exact\", \"interval\" ({\"winChance\": {\"low\": L, \"high\": H}}),\n"
+       "\"advise\" ({\"edOurSkill\": {\"plus1\": V, \"plus10\": V}, ...}) and\n"
+       "\"histogram\", their values JSON numbers.",
        ParseFormat},
       {"--help", "", "Print this help and exit.",
        [](std::string_view, Options& o) -> std::optional<std::string> {
@@ -280,12 +321,14 @@ std::string UsageText() {
   std::string text =
       "Usage: arbalon-sim [--read FILE]... [--layout FireFox|Safari|Opera|IE|none]\n"
       "                   [--language FILE] [--encoding cp1251|utf-8]\n"
-      "                   [--set NAME=VALUE]... [--no-batch] [--format text|json]\n"
+      "                   [--set NAME=VALUE]... [--no-batch] [--exact] [--advise]\n"
+      "                   [--histogram] [--format text|json]\n"
       "\n"
       "Simulates a batch of fights on a window without a screen: reads in the\n"
       "given pages and sets the named input fields, in the order given, runs one\n"
       "batch of edSimulationCount fights (1000 unless set) and prints every edit\n"
-      "box of the main window, then the messages shown. Values are UTF-8.\n"
+      "box of the main window, then the exact figures asked for, then the\n"
+      "messages shown. Values are UTF-8.\n"
       "\n"
       "Options:\n";
   for (const OptionSpec& o : Table()) {
@@ -315,6 +358,167 @@ Report MakeReport(const Controls& window, const std::vector<std::string>& messag
   return report;
 }
 
+FighterStats FieldStats(const Controls& window, Side side) {
+  auto number = [&](Stat stat) { return window.Number(WindowFighters::FieldOf(side, stat)); };
+  FighterStats f;
+  f.strength = number(Stat::strength);
+  f.skill = number(Stat::skill);
+  f.agility = number(Stat::agility);
+  f.constitution = number(Stat::constitution);
+  f.charisma = number(Stat::charisma);
+  f.armour = number(Stat::armour);
+  f.damageMin = number(Stat::damageMin);
+  f.damageMax = number(Stat::damageMax);
+  f.lifePoints = number(Stat::lifePoints);
+  return f;
+}
+
+std::optional<ExactFigures> MakeExactFigures(const Options& options, const Controls& window,
+                                             const std::optional<SimulationSummary>& batch) {
+  if (!options.exact && !options.advise && !options.histogram) return std::nullopt;
+  const FighterStats own = FieldStats(window, Side::Own);
+  const FighterStats enemy = FieldStats(window, Side::Enemy);
+  ExactFigures figures;
+  figures.figures = options.exact;
+  figures.histogram = options.histogram;
+  figures.odds = ComputeExactOdds(own, enemy);
+  if (options.exact && batch) figures.interval = Wilson95(batch->fightsWon, batch->fightsRun);
+  if (options.advise) figures.advice = AdviseStats(own, enemy);
+  return figures;
+}
+
+namespace {
+
+// Six decimals, "." whatever the locale, and no "-0".
+std::string Fixed(double x) {
+  if (x == 0) x = 0;
+  char buffer[400];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6).ptr;
+  return std::string(buffer, end);
+}
+
+// The shortest text that reads back as the same double; a JSON number.
+std::string Shortest(double x) {
+  char buffer[64];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
+}
+
+// The figures of exact.*, in the order printed.
+std::vector<std::pair<std::string_view, std::string>> ExactNumbers(const ExactOdds& o) {
+  return {{"winChance", Fixed(100 * o.Win())},
+          {"knockoutChance", Fixed(100 * o.winByKnockout)},
+          {"pointsWinChance", Fixed(100 * o.winOnPoints)},
+          {"drawChance", Fixed(100 * o.draw)},
+          {"lossChance", Fixed(100 * o.loss)},
+          {"ownAvgDamage", Fixed(o.ownMeanDamage)},
+          {"enemyAvgDamage", Fixed(o.enemyMeanDamage)},
+          {"avgExchanges", Fixed(o.meanExchanges)}};
+}
+
+std::string_view AdvisedField(Stat stat) {
+  return NameOf(WindowFighters::FieldOf(Side::Own, stat));
+}
+
+std::string ExactText(const ExactFigures& x) {
+  std::string out;
+  if (x.figures) {
+    if (x.odds.available) {
+      for (const auto& [name, text] : ExactNumbers(x.odds))
+        out += Cat({"exact.", name, "=", text, "\n"});
+    } else {
+      out += Cat({"exact.reason=", x.odds.reason, "\n"});
+    }
+    if (x.interval)
+      out += Cat({"interval.winChance=", Fixed(100 * x.interval->low), "-",
+                  Fixed(100 * x.interval->high), "\n"});
+  }
+  if (x.advice) {
+    if (!x.odds.available) {
+      out += Cat({"advise.reason=", x.odds.reason, "\n"});
+    } else {
+      for (const StatAdvice& a : *x.advice) {
+        const std::string_view field = AdvisedField(a.stat);
+        if (a.plus1Available) out += Cat({"advise.", field, ".plus1=", Fixed(100 * a.plus1), "\n"});
+        if (a.plus10Available)
+          out += Cat({"advise.", field, ".plus10=", Fixed(100 * a.plus10), "\n"});
+        if (!a.available) out += Cat({"advise.", field, ".reason=", a.reason, "\n"});
+      }
+    }
+  }
+  if (x.histogram) {
+    if (!x.odds.available) out += Cat({"histogram.reason=", x.odds.reason, "\n"});
+    const std::pair<std::string_view, const std::vector<double>*> sides[] = {
+        {"own", &x.odds.ownDamage}, {"enemy", &x.odds.enemyDamage}};
+    for (const auto& [side, chances] : sides)
+      for (std::size_t total = 0; total < chances->size(); ++total)
+        if ((*chances)[total] > 0)
+          out += Cat({"histogram.", side, ".", std::to_string(total), "=",
+                      Shortest((*chances)[total]), "\n"});
+  }
+  return out;
+}
+
+std::string ExactJson(const ExactFigures& x) {
+  std::string out;
+  auto reason = [](const std::string& text) {
+    return Cat({"{\n    \"reason\": ", JsonString(text), "\n  },\n"});
+  };
+  if (x.figures) {
+    out += "  \"exact\": ";
+    if (x.odds.available) {
+      out += "{";
+      const auto numbers = ExactNumbers(x.odds);
+      for (std::size_t i = 0; i < numbers.size(); ++i)
+        out +=
+            Cat({i ? ",\n" : "\n", "    ", JsonString(numbers[i].first), ": ", numbers[i].second});
+      out += "\n  },\n";
+    } else {
+      out += reason(x.odds.reason);
+    }
+    if (x.interval)
+      out += Cat({"  \"interval\": {\n    \"winChance\": {\"low\": ", Fixed(100 * x.interval->low),
+                  ", \"high\": ", Fixed(100 * x.interval->high), "}\n  },\n"});
+  }
+  if (x.advice) {
+    out += "  \"advise\": ";
+    if (x.odds.available) {
+      out += "{";
+      for (std::size_t i = 0; i < x.advice->size(); ++i) {
+        const StatAdvice& a = (*x.advice)[i];
+        std::vector<std::string> members;
+        if (a.plus1Available) members.push_back(Cat({"\"plus1\": ", Fixed(100 * a.plus1)}));
+        if (a.plus10Available) members.push_back(Cat({"\"plus10\": ", Fixed(100 * a.plus10)}));
+        if (!a.available) members.push_back(Cat({"\"reason\": ", JsonString(a.reason)}));
+        out += Cat({i ? ",\n" : "\n", "    ", JsonString(AdvisedField(a.stat)), ": {"});
+        for (std::size_t m = 0; m < members.size(); ++m) out += Cat({m ? ", " : "", members[m]});
+        out += "}";
+      }
+      out += "\n  },\n";
+    } else {
+      out += reason(x.odds.reason);
+    }
+  }
+  if (x.histogram) {
+    out += "  \"histogram\": ";
+    if (x.odds.available) {
+      auto array = [](const std::vector<double>& chances) {
+        std::string a = "[";
+        for (std::size_t i = 0; i < chances.size(); ++i)
+          a += Cat({i ? ", " : "", Shortest(chances[i])});
+        return a + "]";
+      };
+      out += Cat({"{\n    \"own\": ", array(x.odds.ownDamage),
+                  ",\n    \"enemy\": ", array(x.odds.enemyDamage), "\n  },\n"});
+    } else {
+      out += reason(x.odds.reason);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string WriteText(const Report& report) {
   std::string out;
   for (const ReportEntry& f : report.fields) out += Cat({f.name, "=", f.text, "\n"});
@@ -322,6 +526,7 @@ std::string WriteText(const Report& report) {
     for (const ReportEntry& e : section.entries)
       out += Cat({section.name, ".", e.name, "=", e.text, "\n"});
   }
+  if (report.exact) out += ExactText(*report.exact);
   for (const std::string& m : report.messages) out += Cat({"message=", m, "\n"});
   return out;
 }
@@ -405,6 +610,7 @@ std::string WriteJson(const Report& report) {
     out += Cat(
         {"  ", JsonString(section.name), ": {", JsonMembers(section.entries, "    "), "\n  },\n"});
   }
+  if (report.exact) out += ExactJson(*report.exact);
   out += "  \"messages\": [";
   for (std::size_t i = 0; i < report.messages.size(); ++i) {
     if (i) out += ", ";
@@ -434,7 +640,9 @@ std::variant<Report, Failure> Execute(const Options& options, std::istream& in) 
   // On this thread: the window is this run's own, and nothing else waits.
   std::optional<SimulationSummary> batch;
   if (options.runBatch) batch = RunBatch(session.window);
-  return MakeReport(session.window, session.window.Messages(), batch);
+  Report report = MakeReport(session.window, session.window.Messages(), batch);
+  report.exact = MakeExactFigures(options, session.window, batch);
+  return report;
 }
 
 int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {

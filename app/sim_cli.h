@@ -15,6 +15,7 @@
 #include "config/browser_layout.h"
 #include "config/file_io.h"
 #include "engine/controls.h"
+#include "engine/exact_odds.h"
 #include "engine/run_batch.h"
 #include "program/headless_window.h"
 
@@ -51,6 +52,12 @@ using Action = std::function<std::optional<Failure>(Session&)>;
 struct Options {
   std::vector<Action> actions;
   bool runBatch = true;
+  // The exact figures of the numbers in the fields (--exact), what raising
+  // each own number would give (--advise), and the two distributions of the
+  // fight totals (--histogram).
+  bool exact = false;
+  bool advise = false;
+  bool histogram = false;
   OutputFormat format = OutputFormat::Text;
   // The language file whose page labels the read-ins use; without one, the
   // English.lng that a fresh start loads from the language folder.
@@ -95,23 +102,50 @@ struct ReportSection {
   std::vector<ReportEntry> entries;
 };
 
+// The exact odds of the numbers in the fields, and what of them a run shows.
+struct ExactFigures {
+  ExactOdds odds;        // not available: odds.reason says why
+  bool figures = false;  // the outcome chances, the means and the batch's interval
+  bool histogram = false;
+  std::optional<WilsonInterval> interval;         // of the batch's win chance, when one ran
+  std::optional<std::vector<StatAdvice>> advice;  // one per kAdvisedStats
+};
+
+// The fighters as the fields hold them, read as the batch reads them.
+FighterStats FieldStats(const Controls& window, Side side);
+
+// What the options ask of the exact model, for the numbers in the window;
+// nothing when none of --exact, --advise and --histogram was given.
+std::optional<ExactFigures> MakeExactFigures(const Options& options, const Controls& window,
+                                             const std::optional<SimulationSummary>& batch);
+
 // What a run has to say, apart from how it is written.
 struct Report {
   std::vector<ReportEntry> fields;  // every edit box of the main window, in member order
   std::vector<ReportSection> sections;
   std::vector<std::string> messages;       // the message boxes the batch showed
   std::optional<SimulationSummary> batch;  // when a batch ran
+  std::optional<ExactFigures> exact;       // beside the batch, when asked for
 };
 
 // The report of a window: its edit boxes and the messages (code page 1251).
 Report MakeReport(const Controls& window, const std::vector<std::string>& messages,
                   std::optional<SimulationSummary> batch = std::nullopt);
 
-// NAME=VALUE lines of the fields, then the sections' lines, then one
-// message=TEXT line per message.
+// NAME=VALUE lines of the fields, then the sections' lines, then the exact
+// figures' lines, then one message=TEXT line per message. The exact figures:
+// exact.winChance, .knockoutChance, .pointsWinChance, .drawChance and
+// .lossChance in percent, exact.ownAvgDamage, .enemyAvgDamage and
+// .avgExchanges, with a batch interval.winChance=LOW-HIGH (percent, 95 %
+// Wilson); advise.FIELD.plus1 and .plus10 (the win chance in percent with that
+// own field raised); histogram.own.TOTAL=CHANCE and histogram.enemy.TOTAL=CHANCE
+// for each total whose chance is above 0. Where the model has no answer,
+// exact.reason, advise.reason, advise.FIELD.reason or histogram.reason says why.
 std::string WriteText(const Report& report);
 
-// One object: "fields", one object per section, then "messages". The texts of
+// One object: "fields", one object per section, the exact figures' objects
+// ("exact", "interval", "advise", "histogram", their values numbers, the
+// histograms arrays indexed by the total), then "messages". The texts of
 // numbers (IsNumberText) are numbers, every other text a string.
 std::string WriteJson(const Report& report);
 

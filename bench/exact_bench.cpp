@@ -31,13 +31,16 @@ struct Matchup {
 };
 
 // Realistic: skill and agility up to 500, damage up to 100, armour up to
-// 2000, life up to 1000. The last two are the slowest of them: the widest
-// damage against the least armour, with a knockout far off or none at all.
+// 2000, life up to 1000. The third and fourth have the widest damage against
+// the least armour, with a knockout far off or none at all; the last was the
+// slowest of a grid over those bounds: no knockout, certain double attacks,
+// and armour whose absorption varies, so that a hit's damage is a trapezoid.
 const Matchup kRealistic[] = {
     {Fighter(50, 40, 30, 100, 5, 10), Fighter(45, 45, 20, 200, 4, 12, 90)},
     {Fighter(500, 400, 200, 2000, 40, 100), Fighter(450, 500, 260, 1800, 30, 90, 1000)},
     {Fighter(500, 500, 300, 0, 0, 100), Fighter(500, 500, 150, 0, 0, 100, 1000)},
     {Fighter(500, 500, 300, 0, 0, 100), Fighter(500, 500, 150, 0, 0, 100, 0)},
+    {Fighter(250, 251, 300, 700, 50, 100), Fighter(500, 250, 0, 700, 50, 100, 0)},
 };
 
 const Matchup kWorst[] = {
@@ -63,6 +66,10 @@ BENCHMARK_CAPTURE(BM_ExactOdds, realistic_widest_no_knockout, kRealistic[3], Con
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ExactOdds, realistic_widest_no_knockout_fft, kRealistic[3], Convolution::Fft)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, realistic_slowest, kRealistic[4], Convolution::Automatic)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, realistic_slowest_fft, kRealistic[4], Convolution::Fft)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(BM_ExactOdds, worst_0_5000_prefix_sums, kWorst[0], Convolution::PrefixSums)
     ->Unit(benchmark::kMillisecond);
@@ -86,6 +93,7 @@ void BM_AdviseStats(benchmark::State& state, Matchup m) {
 BENCHMARK_CAPTURE(BM_AdviseStats, realistic_high, kRealistic[1])->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AdviseStats, realistic_widest_no_knockout, kRealistic[3])
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AdviseStats, realistic_slowest, kRealistic[4])->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace arbalon

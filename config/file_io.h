@@ -11,6 +11,12 @@ namespace arbalon {
 // receives one line that names the path and the reason. The path is UTF-8.
 std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error = nullptr);
 
+// A file name or path (UTF-8) as a text of the program (code page 1251), to
+// show it: each UTF-8 character converted, "?" when the code page has none;
+// bytes that are no UTF-8 (a name made under another code page) stay as
+// they are.
+std::string FileNameAsText(std::string_view name);
+
 // How the bytes of an input file are encoded.
 enum class TextEncoding { Cp1251, Utf8 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/file_io.h"
+#include "engine/codepage.h"
 
 namespace arbalon {
 namespace {
@@ -280,9 +281,171 @@ std::string IniFile::Serialize() const {
   return out;
 }
 
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+// Stands for a UTF-16 code unit outside code page 1251 in an edited text; the
+// one byte that no character of the code page converts to.
+constexpr char kEscape = '\x98';
+
+bool IsUtf16(IniEncoding encoding) {
+  return encoding == IniEncoding::Utf16Le || encoding == IniEncoding::Utf16Be;
+}
+
+std::size_t MarkSize(IniEncoding encoding) {
+  switch (encoding) {
+    case IniEncoding::Cp1251:
+      return 0;
+    case IniEncoding::Utf8WithMark:
+      return kUtf8Mark.size();
+    case IniEncoding::Utf16Le:
+    case IniEncoding::Utf16Be:
+      return 2;
+  }
+  return 0;
+}
+
+// The code units of UTF-16 bytes after the mark; an odd last byte is left out.
+template <typename Each>
+void ForEachUnit(std::string_view bytes, bool bigEndian, Each each) {
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    each(static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first));
+  }
+}
+
+bool IsHighSurrogate(char16_t u) {
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t u) {
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+void AppendUnit(std::string& out, char16_t u, bool bigEndian) {
+  const char high = static_cast<char>(u >> 8);
+  const char low = static_cast<char>(u & 0xFF);
+  out += bigEndian ? high : low;
+  out += bigEndian ? low : high;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+IniEncoding IniEncodingOf(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Mark)) return IniEncoding::Utf8WithMark;
+  const bool le = bytes.starts_with(kUtf16LeMark);
+  if ((le || bytes.starts_with(kUtf16BeMark)) &&
+      (bytes.size() == 2 || bytes.find('\0', 2) != std::string_view::npos)) {
+    return le ? IniEncoding::Utf16Le : IniEncoding::Utf16Be;
+  }
+  return IniEncoding::Cp1251;
+}
+
+std::string IniTextOf(std::string_view bytes) {
+  const IniEncoding encoding = IniEncodingOf(bytes);
+  bytes.remove_prefix(MarkSize(encoding));
+  if (!IsUtf16(encoding)) return std::string(bytes);
+  std::string text;
+  text.reserve(bytes.size() / 2);
+  bool pairOpen = false;  // a high surrogate read, its "?" not yet written
+  ForEachUnit(bytes, encoding == IniEncoding::Utf16Be, [&](char16_t u) {
+    if (pairOpen) {
+      pairOpen = false;
+      text += '?';
+      if (IsLowSurrogate(u)) return;  // the pair is one character
+    }
+    if (IsHighSurrogate(u)) {
+      pairOpen = true;
+    } else {
+      text += IsLowSurrogate(u) ? '?' : CodePointToCp1251(u);
+    }
+  });
+  if (pairOpen) text += '?';
+  return text;
+}
+
+IniFileEdit::IniFileEdit(std::string_view bytes) : encoding_(IniEncodingOf(bytes)) {
+  bytes.remove_prefix(MarkSize(encoding_));
+  if (!IsUtf16(encoding_)) {
+    file_ = IniFile(bytes);
+    return;
+  }
+  if (bytes.size() % 2 != 0) oddByte_ = bytes.back();
+  std::string text;
+  text.reserve(bytes.size() / 2);
+  ForEachUnit(bytes, encoding_ == IniEncoding::Utf16Be, [&](char16_t u) {
+    const char c = CodePointToCp1251(u);
+    if (c != '?' || u == u'?') {
+      text += c;
+      return;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    text += kEscape;
+    for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(u >> shift) & 0xF];
+  });
+  file_ = IniFile(text);
+}
+
+void IniFileEdit::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+  if (!IsUtf16(encoding_)) {
+    file_.SetValue(section, key, value);
+    return;
+  }
+  // The escape byte has no character to be written as; it reads as "?".
+  auto plain = [](std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), kEscape, '?');
+    return out;
+  };
+  file_.SetValue(plain(section), plain(key), plain(value));
+}
+
+std::string IniFileEdit::Bytes() const {
+  const std::string text = file_.Serialize();
+  switch (encoding_) {
+    case IniEncoding::Cp1251:
+      return text;
+    case IniEncoding::Utf8WithMark:
+      return std::string(kUtf8Mark) + text;
+    case IniEncoding::Utf16Le:
+    case IniEncoding::Utf16Be:
+      break;
+  }
+  const bool bigEndian = encoding_ == IniEncoding::Utf16Be;
+  std::string out(bigEndian ? kUtf16BeMark : kUtf16LeMark);
+  out.reserve(2 + text.size() * 2 + oddByte_.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kEscape && i + 4 < text.size()) {
+      int unit = 0;
+      for (std::size_t k = 1; k <= 4 && unit >= 0; ++k) {
+        const int digit = HexDigit(text[i + k]);
+        unit = digit < 0 ? -1 : unit << 4 | digit;
+      }
+      if (unit >= 0) {
+        AppendUnit(out, static_cast<char16_t>(unit), bigEndian);
+        i += 4;
+        continue;
+      }
+    }
+    const char32_t cp = Cp1251ToCodePoint(static_cast<unsigned char>(text[i]));
+    // Only an escape that is no escape reaches 0x98 here: it reads as "?".
+    AppendUnit(out, cp == 0 && text[i] != '\0' ? u'?' : static_cast<char16_t>(cp), bigEndian);
+  }
+  return out + oddByte_;
+}
+
 IniFile ReadIniFile(const std::string& path) {
   std::optional<std::string> bytes = ReadFileBytes(path);
-  return bytes ? IniFile(*bytes) : IniFile();
+  return bytes ? IniFile(IniTextOf(*bytes)) : IniFile();
 }
 
 }  // namespace arbalon

@@ -76,8 +76,50 @@ bool IniNamesEqual(std::string_view a, std::string_view b);
 // folded letters, and names that differ only in letter case by their bytes.
 bool IniNameLess(std::string_view a, std::string_view b);
 
-// The file at `path` parsed, or an empty IniFile when it is missing or
-// unreadable (every key then takes its default).
+// How the bytes of a settings or language file hold its text, told by its
+// first bytes as the private-profile functions tell it: after a UTF-16
+// byte-order mark the text is Unicode, after the UTF-8 mark its bytes are
+// read as they are, and without a mark it is code page 1251. A file whose
+// first two bytes are those of a UTF-16 mark but that has no NUL byte after
+// them is code page 1251 text beginning with "\xFF\xFE" or "\xFE\xFF" ("яю",
+// "юя"), and reads as it always has: UTF-16 of an INI text holds NUL bytes.
+enum class IniEncoding { Cp1251, Utf8WithMark, Utf16Le, Utf16Be };
+IniEncoding IniEncodingOf(std::string_view bytes);
+
+// The text of a file's bytes in code page 1251, as the private-profile
+// functions read it: the byte-order mark left out; UTF-16 converted, each
+// character outside the code page (and each lone surrogate) becoming "?", an
+// odd last byte ignored.
+std::string IniTextOf(std::string_view bytes);
+
+// Changes to a settings file kept in the file's own encoding: every line that
+// is not changed stays byte for byte (also characters that read as "?"), and
+// the texts set, code page 1251, are written in the file's encoding. The
+// file changes as IniFile(IniTextOf(bytes)) would, for section and key names
+// without "?".
+class IniFileEdit {
+ public:
+  // The bytes of the file as it is; empty for a new file, which is code page
+  // 1251.
+  explicit IniFileEdit(std::string_view bytes);
+
+  IniEncoding encoding() const { return encoding_; }
+  void SetValue(std::string_view section, std::string_view key, std::string_view value);
+  // The whole file, as it would be written.
+  std::string Bytes() const;
+
+ private:
+  IniEncoding encoding_;
+  // The text in code page 1251. In a UTF-16 file each code unit outside the
+  // code page is kept as the unassigned byte 0x98 and four hex digits: the
+  // lines split and parse as around the "?" it reads as, since neither is a
+  // blank or a character the INI syntax looks for.
+  IniFile file_;
+  std::string oddByte_;  // the last byte of a UTF-16 file of odd length
+};
+
+// The file at `path` parsed (IniTextOf its bytes), or an empty IniFile when it
+// is missing or unreadable (every key then takes its default).
 IniFile ReadIniFile(const std::string& path);
 
 }  // namespace arbalon

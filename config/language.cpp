@@ -244,7 +244,7 @@ void LoadLanguageFile(Controls& window, std::string_view fileName) {
 bool LoadLanguageFileFromPath(Controls& window, const std::string& path, std::string* error) {
   std::optional<std::string> bytes = ReadFileBytes(path, error);
   if (!bytes) return false;
-  ApplyLanguage(window, IniFile(*bytes));
+  ApplyLanguage(window, IniFile(IniTextOf(*bytes)));
   return true;
 }
 

@@ -1,30 +1,33 @@
 #include "config/paths.h"
 
 #include <mutex>
+#include <optional>
 
 #include "config/platform.h"
 
 namespace arbalon {
 namespace {
 
-std::mutex& PathMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+struct PathState {
+  std::mutex mutex;
+  std::string testPath;
+  std::optional<std::string> resolved;  // the system's answer, once asked
+  std::string (*query)() = &platform::QueryExecutablePath;
+};
 
-std::string& TestPath() {
-  static std::string path;
-  return path;
+PathState& State() {
+  static PathState state;
+  return state;
 }
 
 }  // namespace
 
 std::string ExecutablePath() {
-  {
-    std::lock_guard lock(PathMutex());
-    if (!TestPath().empty()) return TestPath();
-  }
-  return platform::QueryExecutablePath();
+  PathState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (!state.testPath.empty()) return state.testPath;
+  if (!state.resolved) state.resolved = state.query();
+  return *state.resolved;
 }
 
 std::string ExecutableFolder() {
@@ -35,8 +38,16 @@ std::string ExecutableFolder() {
 }
 
 void SetExecutablePathForTesting(std::string path) {
-  std::lock_guard lock(PathMutex());
-  TestPath() = std::move(path);
+  PathState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.testPath = std::move(path);
+}
+
+void SetExecutablePathQueryForTesting(std::string (*query)()) {
+  PathState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.query = query != nullptr ? query : &platform::QueryExecutablePath;
+  state.resolved.reset();
 }
 
 }  // namespace arbalon

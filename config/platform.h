@@ -59,10 +59,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* r
 // Replaces the file at `path` with `content` atomically: the bytes go to a
 // temporary file in the same folder, which is flushed to disk and then moved
 // over the old file in one step. A link is followed and the file it names
-// replaced. A read-only file (no write permission for anyone on POSIX, the
-// read-only attribute on Windows) is left alone; so is one the user may not
-// write. The new file keeps the old one's permissions (POSIX: mode, and
-// owner and group where the process may set them; Windows: attributes). On
+// replaced. A file the user may not write is left alone, and so is a
+// read-only one (POSIX: also for the superuser when the owner's write bit is
+// off; Windows: the read-only attribute). The new file keeps the old one's
+// permissions (POSIX: owner and group where the process may set them, the
+// superuser always, and mode; Windows: attributes). On
 // failure the old file is as it was, the temporary file is removed and the
 // result is false.
 bool ReplaceFileAtomically(const std::string& path, std::string_view content);

@@ -107,10 +107,15 @@ bool ReplaceFileAtomically(const std::string& requested, std::string_view conten
     if (ec) return false;
     path = target.string();
   }
-  // A file made read-only stays as it is.
+  // A file made read-only stays as it is. access() answers for this user;
+  // the superuser it lets write anything, so for them the mode bits decide:
+  // they act for the owner, whose file it stays, so the owner's bit counts.
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
-  if (exists && ::access(path.c_str(), W_OK) != 0) return false;
+  if (exists &&
+      (::access(path.c_str(), W_OK) != 0 || (::geteuid() == 0 && (old.st_mode & S_IWUSR) == 0))) {
+    return false;
+  }
 
   // The temporary file lies in the same folder so that the rename stays on one
   // file system and is atomic.
@@ -126,7 +131,13 @@ bool ReplaceFileAtomically(const std::string& requested, std::string_view conten
   }
   if (fd < 0) return false;
   bool ok = true;
-  if (exists) (void)::fchmod(fd, old.st_mode & 07777);  // a replaced file keeps its permissions
+  // A replaced file keeps its owner and group (where this user may give them:
+  // the superuser always) and then its mode, which a change of owner may clear
+  // bits of.
+  if (exists) {
+    (void)::fchown(fd, old.st_uid, old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
+  }
   std::size_t done = 0;
   while (ok && done < content.size()) {
     const ssize_t n = ::write(fd, content.data() + done, content.size() - done);

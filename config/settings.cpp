@@ -1,6 +1,7 @@
 #include "config/settings.h"
 
 #include <string_view>
+#include <utility>
 
 #include "config/browser_layout.h"
 #include "config/file_io.h"
@@ -49,22 +50,23 @@ Settings ReadSettingsFile() {
 
 std::optional<std::string> WriteSettingsFile(const Settings& settings) {
   const std::string path = SettingsFilePath();
-  const std::string failure = "Unable to write to " + path;
-  // Every other line of an existing file is kept, so a file that exists but
-  // cannot be read is not overwritten.
-  IniFile file;
+  const std::string failure = "Unable to write to " + FileNameAsText(path);
+  // Every other line of an existing file is kept, in the file's own encoding,
+  // so a file that exists but cannot be read is not overwritten.
+  std::string old;
   const platform::EntryType type = platform::TypeOf(path, false);
   if (type == platform::EntryType::Unknown) return failure;
   if (type != platform::EntryType::Missing) {
     std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes) return failure;
-    file = IniFile(*bytes);
+    old = std::move(*bytes);
   }
+  IniFileEdit file(old);
   file.SetValue(kMain, "Brouser", settings.browserLayout);
   file.SetValue(kMain, "Language", settings.languageFile);
   file.SetValue(kMain, "InstantSimulate", settings.instantSimulate ? "1" : "0");
   for (std::size_t i = 0; i < 8; ++i) file.SetValue(kChar, kOwnStatKeys[i], settings.ownStats[i]);
-  if (!platform::ReplaceFileAtomically(path, file.Serialize())) return failure;
+  if (!platform::ReplaceFileAtomically(path, file.Bytes())) return failure;
   return std::nullopt;
 }
 

@@ -24,9 +24,11 @@ std::string SettingsFilePath();
 // gives the defaults throughout. Writes nothing.
 Settings ReadSettingsFile();
 
-// Stores every key of [Main] and [Char], keeping every other line of the file.
+// Stores every key of [Main] and [Char], keeping every other line of the file
+// and its encoding (UTF-16 or a UTF-8 mark stays; see IniFileEdit).
 // The file is replaced atomically. Returns nothing on success, or the error
-// text "Unable to write to <path>" (the old file then stays as it was).
+// text "Unable to write to <path>", code page 1251 (the old file then stays as
+// it was).
 std::optional<std::string> WriteSettingsFile(const Settings& settings);
 
 }  // namespace arbalon

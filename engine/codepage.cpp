@@ -1,7 +1,7 @@
 #include "engine/codepage.h"
 
+#include <algorithm>
 #include <array>
-#include <unordered_map>
 
 namespace arbalon {
 namespace {
@@ -18,16 +18,20 @@ constexpr std::array<char16_t, 64> kHigh = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
 };
 
-const std::unordered_map<char32_t, char>& ReverseTable() {
-  static const auto* table = [] {
-    auto* t = new std::unordered_map<char32_t, char>();
-    for (int b = 0x80; b < 0x100; ++b) {
-      char32_t cp = Cp1251ToCodePoint(static_cast<unsigned char>(b));
-      if (cp != 0) (*t)[cp] = static_cast<char>(b);
-    }
+// The upper half's code points with their bytes, sorted by code point. Built
+// without the heap: a conversion must not fail or leak when memory runs out.
+struct Reverse {
+  char32_t cp;
+  char byte;
+};
+const std::array<Reverse, 64>& ReverseTable() {
+  static const std::array<Reverse, 64> table = [] {
+    std::array<Reverse, 64> t{};
+    for (int b = 0x80; b < 0xC0; ++b) t[b - 0x80] = {kHigh[b - 0x80], static_cast<char>(b)};
+    std::sort(t.begin(), t.end(), [](Reverse a, Reverse b) { return a.cp < b.cp; });
     return t;
   }();
-  return *table;
+  return table;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -55,8 +59,9 @@ char CodePointToCp1251(char32_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);
   if (cp >= 0x0410 && cp <= 0x044F) return static_cast<char>(0xC0 + (cp - 0x0410));
   const auto& table = ReverseTable();
-  auto it = table.find(cp);
-  return it == table.end() ? '?' : it->second;
+  const auto it = std::lower_bound(table.begin(), table.end(), cp,
+                                   [](Reverse r, char32_t c) { return r.cp < c; });
+  return it != table.end() && it->cp == cp && cp != 0 ? it->byte : '?';
 }
 
 std::string Cp1251ToUtf8(std::string_view text) {

@@ -2,7 +2,7 @@
 
 // The two ways the exact computation can convolve a distribution with the
 // damage of an exchange, for the benchmarks and tests that compare them. The
-// prefix sums measured five to eight times faster at every size tried, from
+// prefix sums measured three to four times faster at every size tried, from
 // realistic numbers to hits of 0 to 5000 (bench/exact_bench.cpp), so they are
 // what ComputeExactOdds uses; the FFT stays as an independent check.
 

@@ -19,7 +19,6 @@
 #include <QShortcut>
 #include <QSocketNotifier>
 #include <QSpacerItem>
-#include <QToolTip>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -263,6 +262,11 @@ QWidget* QtFrontEnd::CreateControl(const ControlLayout& c, QWidget* parent) {
       if (c.options & kRightAligned) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       if (c.options & kDigitsOnly) edit->setValidator(new DigitsOnlyValidator(edit));
       if (c.options & kReadOnly) edit->setReadOnly(true);
+      // The fields hold numbers, and a count of nine digits must show whole
+      // in the layout's 65 pixels: the condensed face of the window's font.
+      QFont font = edit->font();
+      font.setStretch(QFont::Condensed);
+      edit->setFont(font);
       widget = edit;
       break;
     }
@@ -373,11 +377,7 @@ void QtFrontEnd::Connect(ControlId id, QObject* object) {
 void QtFrontEnd::ShowWindow(WindowId window) {
   Form* form = forms_[Index(window)];
   if (form == nullptr) return;
-  // A window minimised while it was hidden comes back normal.
-  form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-  form->show();
-  form->raise();
-  form->activateWindow();
+  form->ShowNormalInFront();
 }
 
 void QtFrontEnd::HideWindow(WindowId window) {
@@ -547,7 +547,14 @@ void QtFrontEnd::LoadPicture(ControlId view, std::string_view fileName) {
 void QtFrontEnd::ShowHint(ControlId anchor, std::string_view text, int ms) {
   QWidget* w = Widget(anchor);
   if (w == nullptr) return;
-  QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), ToQString(text), w, QRect(), ms);
+  // A note of its own rather than a tool tip: Qt takes a tool tip away at
+  // the pointer's first move or any focus change.
+  if (hint_ == nullptr) hint_ = new HintNote(w->window());
+  hint_->ShowAt(w->mapToGlobal(QPoint(0, w->height() + 2)), ToQString(text), ms);
+}
+
+QLabel* QtFrontEnd::Hint() const {
+  return hint_;
 }
 
 void QtFrontEnd::SetToolTip(ControlId id, std::string_view text) {

@@ -30,6 +30,7 @@ class QWidget;
 namespace arbalon {
 
 class Form;
+class HintNote;
 class QtTrayIcon;
 
 // The program's windows on Qt 6 Widgets: built from the layouts, showing the
@@ -68,6 +69,8 @@ class QtFrontEnd final : public QObject, public FrontEnd {
   QMenuBar* MenuBar() const { return menuBar_; }
   DatePicker* Countdown() { return countdown_ ? &*countdown_ : nullptr; }
   QtTrayIcon& Tray() { return *tray_; }
+  // The note of ShowHint; nothing before the first.
+  QLabel* Hint() const;
   // The message boxes open now.
   std::vector<QMessageBox*> OpenMessages() const;
 
@@ -126,6 +129,7 @@ class QtFrontEnd final : public QObject, public FrontEnd {
   std::array<QEventLoop*, kWindowCount> modalLoops_{};
   std::array<bool, kWindowCount> modalEnded_{};
   QMenuBar* menuBar_ = nullptr;
+  HintNote* hint_ = nullptr;
   std::optional<DatePicker> countdown_;
   QtTrayIcon* tray_ = nullptr;
   bool applying_ = false;  // a program write on a widget: not the user's edit

@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include "engine/codepage.h"
 
@@ -38,6 +40,19 @@ Qt::WindowFlags FormFlags(bool minimiseBox) {
 
 Form::Form(bool minimiseBox) : QWidget(nullptr, FormFlags(minimiseBox)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void Form::ShowNormalInFront() {
+  if (windowState() & Qt::WindowMinimized) {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    // The platform window of a window hidden while minimised keeps that
+    // state (mapped again iconic on X11, never exposed offscreen): a new one
+    // starts normal.
+    if (!isVisible()) destroy();
+  }
+  show();
+  raise();
+  activateWindow();
 }
 
 void Form::closeEvent(QCloseEvent* event) {
@@ -91,6 +106,61 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = false;
   QLabel::mouseReleaseEvent(event);
   if (click) emit clicked();
+}
+
+// --- HintNote -------------------------------------------------------------------
+
+HintNote::HintNote(QWidget* owner)
+    : QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      timer_(new QTimer(this)) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  setWindowTitle(QStringLiteral("Arbalon hint"));
+  setWordWrap(true);
+  setTextFormat(Qt::PlainText);
+  setMargin(4);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setForegroundRole(QPalette::ToolTipText);
+  setBackgroundRole(QPalette::ToolTipBase);
+  setAutoFillBackground(true);
+  timer_->setSingleShot(true);
+  connect(timer_, &QTimer::timeout, this, &QWidget::hide);
+}
+
+void HintNote::ShowAt(const QPoint& at, const QString& text, int ms) {
+  setText(text);
+  // Two sentences on a few lines of a readable width.
+  setFixedWidth(std::min(sizeHint().width(), 360));
+  setFixedHeight(heightForWidth(width()));
+  QPoint place = at;
+  if (const QScreen* screen = QGuiApplication::screenAt(at)) {
+    const QRect area = screen->availableGeometry();
+    place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - width())));
+    place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - height())));
+  }
+  move(place);
+  qApp->installEventFilter(this);
+  show();
+  raise();
+  timer_->start(std::max(ms, 0));
+}
+
+bool HintNote::eventFilter(QObject*, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonPress:
+      hide();
+      break;
+    default:
+      break;
+  }
+  return false;  // the press goes on to where it was meant
+}
+
+void HintNote::hideEvent(QHideEvent* event) {
+  QLabel::hideEvent(event);
+  timer_->stop();
+  qApp->removeEventFilter(this);
 }
 
 // --- DigitsOnlyValidator -------------------------------------------------------

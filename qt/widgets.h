@@ -10,6 +10,7 @@
 #include <string_view>
 
 class QLineEdit;
+class QTimer;
 
 namespace arbalon {
 
@@ -31,6 +32,10 @@ class Form : public QWidget {
   // then not minimised.
   std::function<bool()> minimiseHandler;
   std::function<void()> hiddenHandler;
+
+  // Shows the window normal, in front and active, also when it was
+  // minimised before it was hidden.
+  void ShowNormalInFront();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -58,6 +63,26 @@ class LinkLabel : public QLabel {
 
  private:
   bool pressed_ = false;
+};
+
+// A note beside a control that blocks nothing: it takes neither the focus
+// nor the input, and goes away after its time or at the next mouse press
+// anywhere in the program.
+class HintNote : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit HintNote(QWidget* owner);
+  // Shows the text with its top-left corner at `at` (screen coordinates) for
+  // `ms` milliseconds; a note already shown is replaced.
+  void ShowAt(const QPoint& at, const QString& text, int ms);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  QTimer* timer_;
 };
 
 // Refuses typed input that adds a character other than a digit, as a

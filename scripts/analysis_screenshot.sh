@@ -18,7 +18,9 @@ language=${3:-English.lng}
 for tool in Xvfb xwininfo xdotool import; do
   command -v "$tool" >/dev/null || { echo "analysis_screenshot.sh: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
-[[ -x $bin/arbalon ]] || { echo "analysis_screenshot.sh: $bin/arbalon is missing; build it first"; exit 1; }
+for program in arbalon arbalon-layout; do
+  [[ -x $bin/$program ]] || { echo "analysis_screenshot.sh: $bin/$program is missing; build it first"; exit 1; }
+done
 
 work=$(mktemp -d /tmp/arbalon-shot-XXXXXX)
 pids=()
@@ -71,23 +73,28 @@ g=$(geometry "$main")
 mx=$(field 'Absolute upper-left X' "$g")
 my=$(field 'Absolute upper-left Y' "$g")
 
-# Types into the field whose centre is at (x, y) of the main window's client area.
-type_at() {
-  xdotool mousemove $((mx + $1)) $((my + $2)) click --repeat 3 1
-  xdotool key ctrl+a BackSpace type "$3"
+# Clicks the centre of a control of the main window, as arbalon-layout
+# places it.
+click() {
+  local window name x y w h
+  read -r window name x y w h < <("$bin/arbalon-layout" "$1")
+  xdotool mousemove $((mx + x + w / 2)) $((my + y + h / 2)) click --repeat "${2:-1}" 1
 }
-# The enemy group's fields (the group at 240,8; fields at x 171, min at 104).
-type_at $((240 + 194)) $((8 + 52)) 45    # skill
-type_at $((240 + 194)) $((8 + 74)) 45    # agility
-type_at $((240 + 194)) $((8 + 118)) 20   # charisma
-type_at $((240 + 194)) $((8 + 140)) 200  # armour
-type_at $((240 + 127)) $((8 + 162)) 4    # damage min
-type_at $((240 + 194)) $((8 + 162)) 12   # damage max
-type_at $((240 + 194)) $((8 + 191)) 60   # life points
+type_into() {
+  click "$1" 3
+  xdotool key ctrl+a BackSpace type "$2"
+}
+type_into edEnemySkill 45
+type_into edEnemyAgility 45
+type_into edEnemyCharisma 20
+type_into edEnemyArmour 200
+type_into edEnemyDamageMin 4
+type_into edEnemyDamageMax 12
+type_into edEnemyLifePoints 60
 # Simulate, then F2 in the main window.
-xdotool mousemove $((mx + 548)) $((my + 131)) click 1
+click btnSimulate
 sleep 2
-xdotool mousemove $((mx + 100)) $((my + 400)) click 1
+click edOurSkill
 xdotool key F2
 
 analysis=$(find_window '^Arbalon: ')

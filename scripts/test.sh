@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs every test: the release build and
+# Sets up the machine, then builds and runs every test: the release build,
 # the AddressSanitizer/UndefinedBehaviorSanitizer and ThreadSanitizer builds,
-# the Windows build with its tests under Wine, then the bounded fuzz runs and the end-to-end run of the real program.
+# the Windows build with its tests under Wine, then the bounded fuzz runs and
+# the end-to-end run of the real program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -220,6 +220,53 @@ TEST(ArbalonSim, MissingFilesAndUnknownLayoutsRunNothing) {
   }
 }
 
+TEST(ArbalonSim, ExactFiguresWithoutFights) {
+  auto args = kMatchup;
+  args.insert(args.end(), {"--exact", "--advise", "--histogram", "--no-batch"});
+  const Outcome o = RunSim(args);
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  auto f = Fields(o.out);
+  EXPECT_EQ(f["edProgress"], "");  // no fight ran
+  EXPECT_EQ(f.count("interval.winChance"), 0u);
+  // The model's 24.2 %, the same figure the batch approaches.
+  EXPECT_EQ(f["exact.winChance"].substr(0, 7), "24.2074");
+  double outcomes = 0, own = 0;
+  for (const char* name :
+       {"exact.knockoutChance", "exact.pointsWinChance", "exact.drawChance", "exact.lossChance"})
+    outcomes += std::stod(f[name]);
+  EXPECT_NEAR(outcomes, 100, 1e-5);
+  EXPECT_GT(std::stod(f["advise.edOurSkill.plus10"]), std::stod(f["advise.edOurSkill.plus1"]));
+  for (const auto& [name, value] : f)
+    if (name.starts_with("histogram.own.")) own += std::stod(value);
+  EXPECT_NEAR(own, 1, 1e-9);
+  EXPECT_EQ(o.out.find("message="), std::string::npos);
+
+  args.insert(args.end(), {"--format", "json"});
+  const Outcome json = RunSim(args);
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_NE(json.out.find("\"winChance\": 24.2074"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"own\": [0"), std::string::npos);
+}
+
+TEST(ArbalonSim, ExactBesideABatchHasTheBatchsInterval) {
+  auto args = kMatchup;
+  args.insert(args.end(), {"--set", "edSimulationCount=2000", "--exact"});
+  const Outcome o = RunSim(args);
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  auto f = Fields(o.out);
+  const std::string interval = f["interval.winChance"];
+  const auto dash = interval.find('-');
+  ASSERT_NE(dash, std::string::npos) << interval;
+  const double low = std::stod(interval.substr(0, dash)),
+               high = std::stod(interval.substr(dash + 1));
+  // Around the batch's own chance, as wide as 2000 fights make it.
+  const double win = std::stod(f["edWinChance"]);
+  EXPECT_LT(low, win);
+  EXPECT_GT(high, win);
+  EXPECT_NEAR(high - low, 3.7, 0.3);
+}
+
 TEST(ArbalonSim, HelpExitsWithZero) {
   const Outcome o = RunSim({"--help"});
   EXPECT_EQ(o.exitCode, 0);

@@ -125,6 +125,14 @@ TEST(OutOfMemory, AnyFailingAllocationEndsTheRunWithExitCodeOne) {
     int exitCode;  // without a failure
   } cases[] = {
       {{"--set", "edSimulationCount=3", "--set", "edOurSkill=-5", "--format", "json"}, 0},
+      // The exact figures, the advice and the histograms, text and JSON.
+      {{"--exact", "--set", "edOurSkill=50", "--set", "edOurDamageMax=4", "--set",
+        "edEnemySkill=40", "--set", "edEnemyDamageMax=3", "--set", "edEnemyLifePoints=30",
+        "--advise", "--histogram", "--no-batch"},
+       0},
+      {{"--format", "json", "--exact", "--set", "edOurSkill=50", "--set", "edOurDamageMax=4",
+        "--advise", "--histogram"},
+       0},
       // A refused read-in and its explanation.
       {{"--read", std::string(ARBALON_TEST_DATA) + "/page_firefox_own.txt"}, 3},
   };

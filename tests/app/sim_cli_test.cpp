@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -13,6 +14,7 @@
 #include "app/sim_cli.h"
 #include "config/paths.h"
 #include "engine/codepage.h"
+#include "engine/exact_odds.h"
 #include "engine/format.h"
 #include "engine/numbers.h"
 
@@ -78,6 +80,8 @@ TEST(ParseArguments, RejectsWhatItDoesNotKnowNamingTheProblem) {
       {{"--format", "xml"}, "xml"},
       {{"--format"}, "needs a value"},
       {{"--no-batch=yes"}, "takes no value"},
+      {{"--exact=yes"}, "takes no value"},
+      {{"--histogram=1"}, "takes no value"},
       {{"--set", "edOurSkill=5", "--oops"}, "--oops"},
       // A value printed back must stay on its NAME=VALUE line.
       {{"--set", "edOurSkill=5\n6"}, "line break"},
@@ -255,6 +259,294 @@ TEST(Execute, TheReportHoldsTheBatchOfThisRun) {
   auto quiet = Execute(std::get<Options>(noBatch), in);
   ASSERT_TRUE(std::holds_alternative<Report>(quiet));
   EXPECT_FALSE(std::get<Report>(quiet).batch);
+}
+
+TEST(Output, ExactFiguresFollowTheSectionsInBothWriters) {
+  Report report;
+  report.fields = {{"edWinChance", "24.2"}};
+  report.sections = {{"extra", {{"note", "1"}}}};
+  report.messages = {"Error in simulation"};
+  ExactFigures x;
+  x.figures = true;
+  x.histogram = true;
+  x.odds.available = true;
+  x.odds.winByKnockout = 0.125;
+  x.odds.winOnPoints = 0.2;
+  x.odds.draw = 0.0;
+  x.odds.loss = 0.675;
+  x.odds.ownMeanDamage = 12.5;
+  x.odds.enemyMeanDamage = 3;
+  x.odds.meanExchanges = 9.75;
+  x.odds.ownDamage = {0.5, 0, 0.5};
+  x.odds.enemyDamage = {1e-20, 1 - 1e-20};
+  x.interval = WilsonInterval{0.2194, 0.2726};
+  StatAdvice skill, damageMin;
+  skill.stat = Stat::skill;
+  skill.now = damageMin.now = 0.325;
+  skill.plus1 = 0.33;
+  skill.plus10 = 0.4;
+  skill.plus1Available = skill.plus10Available = skill.available = true;
+  damageMin.stat = Stat::damageMin;
+  damageMin.plus1 = 0.35;
+  damageMin.plus1Available = true;
+  damageMin.reason = "too wide";
+  x.advice = std::vector<StatAdvice>{skill, damageMin};
+  report.exact = x;
+  EXPECT_EQ(WriteText(report),
+            "edWinChance=24.2\nextra.note=1\n"
+            "exact.winChance=32.500000\nexact.knockoutChance=12.500000\n"
+            "exact.pointsWinChance=20.000000\nexact.drawChance=0.000000\n"
+            "exact.lossChance=67.500000\nexact.ownAvgDamage=12.500000\n"
+            "exact.enemyAvgDamage=3.000000\nexact.avgExchanges=9.750000\n"
+            "interval.winChance=21.940000-27.260000\n"
+            "advise.edOurSkill.plus1=33.000000\nadvise.edOurSkill.plus10=40.000000\n"
+            "advise.edOurDamageMin.plus1=35.000000\nadvise.edOurDamageMin.reason=too wide\n"
+            "histogram.own.0=0.5\nhistogram.own.2=0.5\n"
+            "histogram.enemy.0=1e-20\nhistogram.enemy.1=1\n"
+            "message=Error in simulation\n");
+  EXPECT_EQ(
+      WriteJson(report),
+      "{\n  \"fields\": {\n    \"edWinChance\": 24.2\n  },\n"
+      "  \"extra\": {\n    \"note\": 1\n  },\n"
+      "  \"exact\": {\n    \"winChance\": 32.500000,\n    \"knockoutChance\": 12.500000,\n"
+      "    \"pointsWinChance\": 20.000000,\n    \"drawChance\": 0.000000,\n"
+      "    \"lossChance\": 67.500000,\n    \"ownAvgDamage\": 12.500000,\n"
+      "    \"enemyAvgDamage\": 3.000000,\n    \"avgExchanges\": 9.750000\n  },\n"
+      "  \"interval\": {\n    \"winChance\": {\"low\": 21.940000, \"high\": 27.260000}\n  },\n"
+      "  \"advise\": {\n    \"edOurSkill\": {\"plus1\": 33.000000, \"plus10\": 40.000000},\n"
+      "    \"edOurDamageMin\": {\"plus1\": 35.000000, \"reason\": \"too wide\"}\n  },\n"
+      "  \"histogram\": {\n    \"own\": [0.5, 0, 0.5],\n    \"enemy\": [1e-20, 1]\n  },\n"
+      "  \"messages\": [\"Error in simulation\"]\n}\n");
+
+  // Without an exact answer, one line with the reason stands for each part asked for.
+  ExactFigures none;
+  none.figures = none.histogram = true;
+  none.odds.reason = "Own damage per hit can reach 2147483647.";
+  none.advice = std::vector<StatAdvice>(kAdvisedStats.size());
+  Report unavailable;
+  unavailable.exact = none;
+  EXPECT_EQ(WriteText(unavailable),
+            "exact.reason=Own damage per hit can reach 2147483647.\n"
+            "advise.reason=Own damage per hit can reach 2147483647.\n"
+            "histogram.reason=Own damage per hit can reach 2147483647.\n");
+  const std::string reason =
+      "{\n    \"reason\": \"Own damage per hit can reach 2147483647.\"\n  },\n";
+  EXPECT_EQ(WriteJson(unavailable), "{\n  \"fields\": {\n  },\n  \"exact\": " + reason +
+                                        "  \"advise\": " + reason + "  \"histogram\": " + reason +
+                                        "  \"messages\": []\n}\n");
+}
+
+// The fields of a matchup as --set arguments.
+std::vector<std::string_view> SetArgs(const std::vector<std::pair<std::string, int32_t>>& fields,
+                                      std::vector<std::string>& storage) {
+  for (const auto& [name, value] : fields) storage.push_back(name + "=" + std::to_string(value));
+  std::vector<std::string_view> args;
+  for (const std::string& s : storage) {
+    args.push_back("--set");
+    args.push_back(s);
+  }
+  return args;
+}
+
+const std::vector<std::pair<std::string, int32_t>> kUsualMatchup = {
+    {"edOurSkill", 50},        {"edOurAgility", 40},      {"edOurCharisma", 30},
+    {"edOurArmour", 100},      {"edOurDamageMin", 5},     {"edOurDamageMax", 20},
+    {"edEnemySkill", 45},      {"edEnemyAgility", 45},    {"edEnemyCharisma", 20},
+    {"edEnemyArmour", 200},    {"edEnemyDamageMin", 4},   {"edEnemyDamageMax", 12},
+    {"edEnemyLifePoints", 90}, {"edSimulationCount", 400}};
+
+FighterStats UsualOwn() {
+  FighterStats f;
+  f.skill = 50, f.agility = 40, f.charisma = 30, f.armour = 100, f.damageMin = 5, f.damageMax = 20;
+  return f;
+}
+FighterStats UsualEnemy() {
+  FighterStats f;
+  f.skill = 45, f.agility = 45, f.charisma = 20, f.armour = 200, f.damageMin = 4, f.damageMax = 12;
+  f.lifePoints = 90;
+  return f;
+}
+
+Report ExecuteOrFail(const std::vector<std::string_view>& args) {
+  auto parsed = Parse(args);
+  if (!std::holds_alternative<Options>(parsed)) {
+    ADD_FAILURE() << std::get<std::string>(parsed);
+    return {};
+  }
+  std::istringstream in;
+  auto result = Execute(std::get<Options>(parsed), in);
+  if (!std::holds_alternative<Report>(result)) {
+    ADD_FAILURE() << std::get<Failure>(result).message;
+    return {};
+  }
+  return std::get<Report>(result);
+}
+
+// The names of the lines after the edit boxes, without their values.
+std::vector<std::string> ExactLineNames(const std::string& text) {
+  std::vector<std::string> names;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.starts_with("ed")) names.push_back(line.substr(0, line.find('=')));
+  return names;
+}
+
+TEST(Execute, EachOptionAddsItsExactLinesOnly) {
+  const std::vector<std::string> figures = {
+      "exact.winChance",  "exact.knockoutChance", "exact.pointsWinChance", "exact.drawChance",
+      "exact.lossChance", "exact.ownAvgDamage",   "exact.enemyAvgDamage",  "exact.avgExchanges"};
+  std::vector<std::string> withInterval = figures;
+  withInterval.push_back("interval.winChance");
+  std::vector<std::string> advice;
+  for (Stat stat : kAdvisedStats) {
+    const std::string field(NameOf(WindowFighters::FieldOf(Side::Own, stat)));
+    advice.push_back("advise." + field + ".plus1");
+    advice.push_back("advise." + field + ".plus10");
+  }
+  struct Case {
+    std::vector<std::string_view> options;
+    std::vector<std::string> lines;  // histogram lines aside
+    bool histogram;
+    bool batch;
+  } cases[] = {
+      {{}, {}, false, true},
+      {{"--exact", "--no-batch"}, figures, false, false},
+      {{"--exact"}, withInterval, false, true},
+      {{"--advise", "--no-batch"}, advice, false, false},
+      {{"--histogram"}, {}, true, true},
+      {{"--histogram", "--advise", "--exact"}, {}, true, true},
+  };
+  cases[5].lines = withInterval;
+  cases[5].lines.insert(cases[5].lines.end(), advice.begin(), advice.end());
+
+  const ExactOdds odds = ComputeExactOdds(UsualOwn(), UsualEnemy());
+  ASSERT_TRUE(odds.available);
+  for (const Case& c : cases) {
+    std::vector<std::string> storage;
+    std::vector<std::string_view> args = SetArgs(kUsualMatchup, storage);
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Report report = ExecuteOrFail(args);
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    EXPECT_EQ(report.batch.has_value(), c.batch);
+    const std::string text = WriteText(report);
+    std::vector<std::string> names = ExactLineNames(text), histogram;
+    std::erase_if(names, [&](const std::string& n) {
+      if (!n.starts_with("histogram.")) return false;
+      histogram.push_back(n);
+      return true;
+    });
+    EXPECT_EQ(names, c.lines);
+    // One line for each total that can occur, each side's chances adding up to 1.
+    std::size_t occurring = 0;
+    for (const auto* d : {&odds.ownDamage, &odds.enemyDamage})
+      occurring += static_cast<std::size_t>(
+          std::count_if(d->begin(), d->end(), [](double p) { return p > 0; }));
+    EXPECT_EQ(histogram.size(), c.histogram ? occurring : 0u);
+  }
+}
+
+TEST(Execute, TheExactFiguresAreTheModelsForTheFields) {
+  std::vector<std::string> storage;
+  std::vector<std::string_view> args = SetArgs(kUsualMatchup, storage);
+  args.insert(args.end(), {"--exact", "--advise", "--histogram"});
+  const Report report = ExecuteOrFail(args);
+  ASSERT_TRUE(report.exact && report.batch);
+  std::map<std::string, std::string> lines = Fields(WriteText(report));
+
+  const ExactOdds odds = ComputeExactOdds(UsualOwn(), UsualEnemy());
+  const std::pair<const char*, double> expected[] = {
+      {"exact.winChance", 100 * odds.Win()},
+      {"exact.knockoutChance", 100 * odds.winByKnockout},
+      {"exact.pointsWinChance", 100 * odds.winOnPoints},
+      {"exact.drawChance", 100 * odds.draw},
+      {"exact.lossChance", 100 * odds.loss},
+      {"exact.ownAvgDamage", odds.ownMeanDamage},
+      {"exact.enemyAvgDamage", odds.enemyMeanDamage},
+      {"exact.avgExchanges", odds.meanExchanges}};
+  const std::regex fourDecimals(R"(\d+\.\d{4,})");
+  double outcomes = 0;
+  for (const auto& [name, value] : expected) {
+    ASSERT_TRUE(std::regex_match(lines[name], fourDecimals)) << name << "=" << lines[name];
+    EXPECT_NEAR(std::stod(lines[name]), value, 1e-6) << name;
+    if (std::string_view(name).ends_with("Chance") && std::string_view(name) != "exact.winChance")
+      outcomes += std::stod(lines[name]);
+  }
+  EXPECT_NEAR(outcomes, 100, 1e-5);
+
+  // The batch's own interval, in percent.
+  const WilsonInterval w = Wilson95(report.batch->fightsWon, report.batch->fightsRun);
+  const std::string interval = lines["interval.winChance"];
+  const auto dash = interval.find('-');
+  ASSERT_NE(dash, std::string::npos) << interval;
+  EXPECT_NEAR(std::stod(interval.substr(0, dash)), 100 * w.low, 1e-6);
+  EXPECT_NEAR(std::stod(interval.substr(dash + 1)), 100 * w.high, 1e-6);
+
+  for (const StatAdvice& a : AdviseStats(UsualOwn(), UsualEnemy())) {
+    const std::string field(NameOf(WindowFighters::FieldOf(Side::Own, a.stat)));
+    ASSERT_TRUE(a.available) << field;
+    EXPECT_NEAR(std::stod(lines["advise." + field + ".plus1"]), 100 * a.plus1, 1e-6) << field;
+    EXPECT_NEAR(std::stod(lines["advise." + field + ".plus10"]), 100 * a.plus10, 1e-6) << field;
+  }
+
+  for (const auto& [side, chances] :
+       {std::pair{"own", &odds.ownDamage}, std::pair{"enemy", &odds.enemyDamage}})
+    for (std::size_t total = 0; total < chances->size(); ++total) {
+      const auto line = lines.find(std::string("histogram.") + side + "." + std::to_string(total));
+      if ((*chances)[total] > 0) {
+        ASSERT_NE(line, lines.end()) << side << " " << total;
+        EXPECT_EQ(std::stod(line->second), (*chances)[total]) << side << " " << total;
+      } else {
+        EXPECT_EQ(line, lines.end()) << side << " " << total;
+      }
+    }
+}
+
+TEST(Execute, WhereTheModelHasNoAnswerALineSaysWhy) {
+  struct Case {
+    std::vector<std::pair<std::string, int32_t>> fields;
+    std::vector<std::string> absent;
+    std::map<std::string, std::string> reasons;  // line -> a part of its text
+  } cases[] = {
+      {{{"edOurSkill", 50}, {"edOurDamageMin", 10}, {"edOurDamageMax", 5}},
+       {"exact.winChance", "advise.edOurSkill.plus1", "histogram.own.0"},
+       {{"exact.reason", "Own damage minimum 10 lies above the maximum 5"},
+        {"advise.reason", "Own damage minimum 10 lies above the maximum 5"},
+        {"histogram.reason", "Own damage minimum 10 lies above the maximum 5"}}},
+      // Only the minimum raised by 10 passes the maximum.
+      {{{"edOurSkill", 50}, {"edOurDamageMin", 5}, {"edOurDamageMax", 10}},
+       {"exact.reason", "advise.reason", "histogram.reason", "advise.edOurDamageMin.plus10"},
+       {{"advise.edOurDamageMin.reason", "Own damage minimum 15 lies above the maximum 10"}}},
+      {{{"edEnemySkill", 50}, {"edEnemyDamageMin", 0}, {"edEnemyDamageMax", 1000000}},
+       {"exact.winChance"},
+       {{"exact.reason", "Enemy damage per fight can reach 30000000"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> storage;
+    std::vector<std::string_view> args = SetArgs(c.fields, storage);
+    args.insert(args.end(), {"--exact", "--advise", "--histogram", "--no-batch"});
+    const std::map<std::string, std::string> lines = Fields(WriteText(ExecuteOrFail(args)));
+    for (const std::string& name : c.absent) EXPECT_FALSE(lines.count(name)) << name;
+    for (const auto& [name, part] : c.reasons) {
+      ASSERT_TRUE(lines.count(name)) << name;
+      EXPECT_NE(lines.at(name).find(part), std::string::npos) << lines.at(name);
+    }
+  }
+}
+
+TEST(Execute, JsonShowsTheExactFiguresAsNumbers) {
+  std::vector<std::string> storage;
+  std::vector<std::string_view> args = SetArgs(kUsualMatchup, storage);
+  args.insert(args.end(), {"--exact", "--advise", "--histogram", "--format", "json"});
+  const std::string json = WriteJson(ExecuteOrFail(args));
+  // Every value of the exact objects is a number, an object or an array of numbers.
+  for (
+      const char* pattern :
+      {R"("exact": \{(\n    "[A-Za-z]+": \d+\.\d{6},?){8}\n  \})",
+       R"("interval": \{\n    "winChance": \{"low": \d+\.\d{6}, "high": \d+\.\d{6}\}\n  \})",
+       R"("advise": \{(\n    "edOur[A-Za-z]+": \{"plus1": \d+\.\d{6}, "plus10": \d+\.\d{6}\},?){6}\n  \})",
+       R"("histogram": \{\n    "own": \[[-+.e0-9]+(, [-+.e0-9]+)*\],\n    "enemy": \[[-+.e0-9]+(, [-+.e0-9]+)*\]\n  \})"}) {
+    EXPECT_TRUE(std::regex_search(json, std::regex(pattern))) << pattern;
+  }
 }
 
 TEST(Main, HelpDescribesEveryOption) {

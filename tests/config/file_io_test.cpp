@@ -37,6 +37,21 @@ TEST(ReadFileBytes, RefusesANamedPipeAtOnce) {
 #endif
 }
 
+TEST(FileNameAsText, ConvertsEachUtf8CharacterAndKeepsOtherBytes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/home/Игры/arbalon.ini", "/home/\xC8\xE3\xF0\xFB/arbalon.ini"},
+      {"C:\\Ёлка №1\\日本😀",
+       "C:\\\xA8\xEB\xEA\xE0 \xB9"
+       "1\\???"},
+      {"\xC8\xE3/Игры", "\xC8\xE3/\xC8\xE3\xF0\xFB"},    // cp1251 bytes beside UTF-8
+      {"a\xD0", "a\xD0"},                                // a sequence cut short
+      {"\xC0\xAF\xE0\x80\xAF", "\xC0\xAF\xE0\x80\xAF"},  // overlong forms
+      {"\xED\xA0\x80", "\xED\xA0\x80"},                  // a surrogate
+      {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},          // past U+10FFFF
+  };
+  for (const auto& [name, text] : cases) EXPECT_EQ(FileNameAsText(name), text) << name;
+}
+
 TEST(ToCp1251, ConvertsUtf8AndPassesCp1251Through) {
   EXPECT_EQ(ToCp1251("\xEF\xBB\xBF"
                      "Сила 45 ☺",

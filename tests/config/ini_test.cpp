@@ -5,9 +5,13 @@
 #include <string>
 
 #include "engine/codepage.h"
+#include "utf16.h"
 
 namespace arbalon {
 namespace {
+
+using namespace std::string_literals;
+using testing::Utf16;
 
 // A file as someone might leave it after editing it by hand.
 constexpr std::string_view kHandEdited =
@@ -185,6 +189,71 @@ TEST(IniFile, ManySectionsAndGarbageReadWithoutTrouble) {
   EXPECT_EQ(odd.Serialize(), garbage);  // nothing read or dropped changes the text
   EXPECT_EQ(odd.Value("[[]]", ""), "");
   EXPECT_EQ(odd.Value("x", std::string_view("\0", 1)), std::string("\0", 1));
+}
+
+TEST(IniTextOf, ReadsEachEncodingAsTheProfileFunctionsDo) {
+  struct Case {
+    std::string bytes;
+    IniEncoding encoding;
+    std::string text;
+  };
+  const std::string le = "\xFF\xFE";
+  const std::string be = "\xFE\xFF";
+  const Case cases[] = {
+      {"", IniEncoding::Cp1251, ""},
+      {"[Main]\r\nA=\xC6\r\n", IniEncoding::Cp1251, "[Main]\r\nA=\xC6\r\n"},
+      // After the UTF-8 mark the bytes read as they are, as without it.
+      {"\xEF\xBB\xBF[Main]\r\nA=\xD0\x96", IniEncoding::Utf8WithMark, "[Main]\r\nA=\xD0\x96"},
+      {le + Utf16("[Main]\r\nA=Ж"), IniEncoding::Utf16Le, "[Main]\r\nA=\xC6"},
+      {be + Utf16("[Main]\r\nA=Ж", true), IniEncoding::Utf16Be, "[Main]\r\nA=\xC6"},
+      {le, IniEncoding::Utf16Le, ""},  // saved empty
+      {be, IniEncoding::Utf16Be, ""},
+      // A character outside the code page, a surrogate pair and each lone
+      // surrogate read as one "?"; an odd last byte is no character.
+      {le + Utf16("A=☺😀") + "\x00\xD8"s + Utf16("B") + "\x00\xDC"s + "x", IniEncoding::Utf16Le,
+       "A=???B?"},
+      {be + "\xD8\x00"s + Utf16("\0"s, true), IniEncoding::Utf16Be, "?\0"s},
+      // Code page 1251 text that begins as a mark would ("яю", "юя").
+      {"\xFF\xFE[Main]\r\nA=1", IniEncoding::Cp1251, "\xFF\xFE[Main]\r\nA=1"},
+      {"\xFE\xFF[Main]", IniEncoding::Cp1251, "\xFE\xFF[Main]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IniEncodingOf(c.bytes), c.encoding) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(IniTextOf(c.bytes), c.text) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+// Lines not set stay byte for byte, whatever they hold; the texts set are
+// written in the file's encoding.
+TEST(IniFileEdit, KeepsEveryByteItDoesNotSet) {
+  auto utf16 = [](bool bigEndian, std::string_view lines) {
+    const std::string lone = bigEndian ? "\xD8\x00"s : "\x00\xD8"s;
+    return (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + Utf16("[Main]\r\n; ☺😀", bigEndian) + lone +
+           Utf16("\0\r\n"s + std::string(lines), bigEndian) + "x";
+  };
+  struct Case {
+    std::string before;
+    IniEncoding encoding;
+    std::string after;
+  };
+  const Case cases[] = {
+      {utf16(false, "A=1"), IniEncoding::Utf16Le, utf16(false, "A=Ж\r\n\r\n[Char]\r\nB=??\r\n")},
+      {utf16(true, "A=1"), IniEncoding::Utf16Be, utf16(true, "A=Ж\r\n\r\n[Char]\r\nB=??\r\n")},
+      {"\xFF\xFE\r\n[Main]\r\nA=1", IniEncoding::Cp1251,
+       "\xFF\xFE\r\n[Main]\r\nA=\xC6\r\n\r\n[Char]\r\nB=\x98?\r\n"},
+      {"\xEF\xBB\xBF", IniEncoding::Utf8WithMark,
+       "\xEF\xBB\xBF[Main]\r\nA=\xC6\r\n\r\n[Char]\r\nB=\x98?\r\n"},
+      {"", IniEncoding::Cp1251, "[Main]\r\nA=\xC6\r\n\r\n[Char]\r\nB=\x98?\r\n"},
+  };
+  for (const Case& c : cases) {
+    IniFileEdit edit(c.before);
+    EXPECT_EQ(edit.encoding(), c.encoding);
+    EXPECT_EQ(edit.Bytes(), c.before);
+    edit.SetValue("Main", "A", "\xC6");
+    edit.SetValue("Char", "B", "\x98?");  // 0x98 is no character: in UTF-16 it is "?"
+    EXPECT_EQ(edit.Bytes(), c.after) << ::testing::PrintToString(c.before);
+    EXPECT_EQ(IniFile(IniTextOf(edit.Bytes())).Value("Main", "A"), "\xC6");
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/codepage.h"
 #include "program/headless_window.h"
 #include "temp_folder.h"
+#include "utf16.h"
 
 namespace arbalon {
 namespace {
@@ -285,6 +286,32 @@ TEST_F(LanguageTest, ExplicitPathLoadsOrReportsTheFile) {
 
   EXPECT_TRUE(LoadLanguageFileFromPath(window_, std::string(ARBALON_LANG_SOURCE) + "/Russian.lng"));
   EXPECT_EQ(window_.Text(ControlId::btnRead), Utf8ToCp1251("Вчитать"));
+}
+
+// As an editor may save the file: UTF-16 reads in code page 1251, the bytes
+// after a UTF-8 mark as they are.
+TEST_F(LanguageTest, AFileSavedWithAByteOrderMarkLoads) {
+  const std::string text = "[Interface]\r\nbtnRead=Вчитать\r\n[ParseOption]\r\nStrength=Сила\r\n";
+  struct File {
+    std::string bytes;
+    std::string button;
+    std::string strength;
+  };
+  const File files[] = {
+      {"\xFF\xFE" + testing::Utf16(text), Utf8ToCp1251("Вчитать"), Utf8ToCp1251("Сила")},
+      {"\xFE\xFF" + testing::Utf16(text, true), Utf8ToCp1251("Вчитать"), Utf8ToCp1251("Сила")},
+      {"\xEF\xBB\xBF" + text, "Вчитать", "Сила"},
+  };
+  const std::string path = MakeLangFolder() + "/Edited.lng";
+  for (const File& file : files) {
+    WriteBytes(path, file.bytes);
+    LoadLanguageFile(window_, "Edited.lng");
+    EXPECT_EQ(window_.Text(ControlId::btnRead), file.button);
+    EXPECT_EQ(ParseOption.strength, file.strength);
+    window_.SetText(ControlId::btnRead, "before");
+    EXPECT_TRUE(LoadLanguageFileFromPath(window_, path));
+    EXPECT_EQ(window_.Text(ControlId::btnRead), file.button);
+  }
 }
 
 TEST_F(LanguageTest, AFileOfAHundredThousandSectionsLoads) {

@@ -8,13 +8,16 @@
 #include <filesystem>
 
 #include "config/paths.h"
+#include "engine/codepage.h"
 #include "temp_folder.h"
+#include "utf16.h"
 
 namespace arbalon {
 namespace {
 
 using testing::ReadBytes;
 using testing::TempFolder;
+using testing::Utf16;
 using testing::WriteBytes;
 
 class SettingsFileTest : public ::testing::Test {
@@ -161,6 +164,69 @@ TEST_F(SettingsFileTest, ReadThenWriteKeepsEverythingElseInTheFile) {
             "UronDown=\r\n");
 }
 
+// As an editor may save the file. A UTF-16 file reads in code page 1251; the
+// bytes after a UTF-8 mark read as they are. Each is written back in its own
+// encoding, every line not set staying as it was, also characters that read
+// as "?".
+TEST_F(SettingsFileTest, AFileSavedWithAByteOrderMarkReadsAndStaysInItsEncoding) {
+  struct Encoding {
+    std::string_view name;
+    std::string (*bytes)(std::string_view utf8);
+    std::string (*reads)(std::string_view utf8);
+  };
+  auto cp1251 = [](std::string_view utf8) { return Utf8ToCp1251(utf8); };
+  const Encoding encodings[] = {
+      {"cp1251", cp1251, cp1251},
+      {"UTF-8 with mark", [](std::string_view utf8) { return "\xEF\xBB\xBF" + std::string(utf8); },
+       [](std::string_view utf8) { return std::string(utf8); }},
+      {"UTF-16 LE", [](std::string_view utf8) { return "\xFF\xFE" + Utf16(utf8); }, cp1251},
+      {"UTF-16 BE", [](std::string_view utf8) { return "\xFE\xFF" + Utf16(utf8, true); }, cp1251},
+  };
+  constexpr std::string_view before =
+      "[Main]\r\n"
+      "; Настройки ☺\r\n"
+      "Brouser=Opera\r\n"
+      "InstantSimulate=0\r\n"
+      "\r\n"
+      "[Другое]\r\n"
+      "Имя=日本\r\n"
+      "\r\n"
+      "[Char]\r\n"
+      "Sila=45\r\n"
+      "Harizma=сорок\r\n";
+  constexpr std::string_view after =
+      "[Main]\r\n"
+      "; Настройки ☺\r\n"
+      "Brouser=Opera\r\n"
+      "InstantSimulate=0\r\n"
+      "Language=Russian.lng\r\n"
+      "\r\n"
+      "[Другое]\r\n"
+      "Имя=日本\r\n"
+      "\r\n"
+      "[Char]\r\n"
+      "Sila=45\r\n"
+      "Harizma=сорок\r\n"
+      "Umenie=38\r\n"
+      "Lovkost=\r\n"
+      "Vinoslivost=\r\n"
+      "Dospehi=\r\n"
+      "UronDown=\r\n"
+      "UronUp=\r\n";
+  for (const Encoding& e : encodings) {
+    WriteBytes(IniPath(), e.bytes(before));
+    Settings s = ReadSettingsFile();
+    EXPECT_EQ(s.browserLayout, "Opera") << e.name;
+    EXPECT_FALSE(s.instantSimulate) << e.name;
+    EXPECT_EQ(s.ownStats[0], "45") << e.name;
+    EXPECT_EQ(s.ownStats[4], e.reads("сорок")) << e.name;
+    s.ownStats[1] = "38";
+    s.languageFile = "Russian.lng";
+    ASSERT_EQ(WriteSettingsFile(s), std::nullopt) << e.name;
+    EXPECT_EQ(ReadBytes(IniPath()), e.bytes(after)) << e.name;
+  }
+}
+
 TEST_F(SettingsFileTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
   // A folder that does not exist.
   SetExecutablePathForTesting(folder_ / "missing/arbalon");
@@ -182,6 +248,29 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
   EXPECT_EQ(ReadBytes(path), "[Main]\r\nBrouser=IE\r\n");
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+  }
+}
+
+// The message is a text of the program, code page 1251, while file names are
+// UTF-8: each character is converted, "?" when the code page has none.
+TEST_F(SettingsFileTest, TheFailureMessageShowsTheFolderNameAsItIsSpelled) {
+  const std::pair<std::string, std::string> folders[] = {
+      {"Игры", "\xC8\xE3\xF0\xFB"},
+      {"Ёлка №1 日本",
+       "\xA8\xEB\xEA\xE0 \xB9"
+       "1 ??"},
+#ifndef _WIN32
+      // A name in another code page is no UTF-8: its bytes are shown as they are.
+      {"\xC8\xE3\xF0\xFB", "\xC8\xE3\xF0\xFB"},
+#endif
+  };
+  for (const auto& [name, text] : folders) {
+    std::filesystem::create_directory(testing::Native(folder_ / name));
+    // A settings path that is a folder is not replaced.
+    std::filesystem::create_directory(testing::Native(folder_ / (name + "/arbalon.ini")));
+    SetExecutablePathForTesting(folder_ / (name + "/arbalon"));
+    EXPECT_EQ(WriteSettingsFile(Settings{}),
+              "Unable to write to " + (folder_ / text) + "/arbalon.ini");
   }
 }
 
@@ -222,16 +311,41 @@ TEST_F(SettingsFileTest, ALinkedSettingsFileStaysALink) {
   EXPECT_EQ(ReadSettingsFile().languageFile, "Russian.lng");
 }
 
+// Also for the superuser, whom the system lets write any file.
 TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
-#ifndef _WIN32
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
-#endif
+  using std::filesystem::perms;
+  for (const perms mode :
+       {perms::owner_read, perms::owner_read | perms::group_read | perms::others_read}) {
+    WriteBytes(IniPath(), "[Main]\r\nBrouser=IE\r\n");
+    std::filesystem::permissions(IniPath(), mode);
+    EXPECT_EQ(WriteSettingsFile(Settings{}), "Unable to write to " + IniPath());
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\r\nBrouser=IE\r\n");
+    // Windows removes no read-only file, not even with its folder.
+    std::filesystem::permissions(IniPath(), perms::owner_all);
+  }
+}
+
+// A save by the superuser must not take the file from the user it belongs to.
+TEST_F(SettingsFileTest, AReplacedFileKeepsItsOwnerGroupAndMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << "files have no POSIX owner and mode here";
+#else
   WriteBytes(IniPath(), "[Main]\r\nBrouser=IE\r\n");
-  std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_read);
-  EXPECT_EQ(WriteSettingsFile(Settings{}), "Unable to write to " + IniPath());
-  EXPECT_EQ(ReadBytes(IniPath()), "[Main]\r\nBrouser=IE\r\n");
-  // Windows removes no read-only file, not even with its folder.
-  std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_all);
+  if (geteuid() == 0) {
+    ASSERT_EQ(::chown(IniPath().c_str(), 4242, 4343), 0);
+  }
+  ASSERT_EQ(::chmod(IniPath().c_str(), 0640), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(IniPath().c_str(), &before), 0);
+  ASSERT_EQ(WriteSettingsFile(Settings{}), std::nullopt);
+  struct stat after {};
+  ASSERT_EQ(::stat(IniPath().c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written over
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadBytes(IniPath()), kFreshFile);
+#endif
 }
 
 }  // namespace

@@ -17,9 +17,9 @@
 #include "engine/exact_odds.h"
 #include "engine/exact_odds_detail.h"
 #include "engine/fight.h"
-#include "program/headless_window.h"
 #include "engine/run_batch.h"
 #include "engine_test_support.h"
+#include "program/headless_window.h"
 
 namespace arbalon {
 namespace {
@@ -503,6 +503,7 @@ TEST(ExactOdds, WhereTheModelHasNoExactAnswerItSaysWhy) {
     const char* name;
     FighterStats own, enemy;
     bool available;
+    const char* says = "";  // a part of the reason
   };
   const Expect cases[] = {
       {"empty fields", {}, {}, true},
@@ -511,17 +512,19 @@ TEST(ExactOdds, WhereTheModelHasNoExactAnswerItSaysWhy) {
        true},
       {"life 100000, small damage", Fighter(50, 50, 0, 0, 5, 10),
        Fighter(50, 50, 0, 0, 5, 10, 100000), true},
-      {"minimum above maximum", Fighter(50, 50, 0, 0, 10, 5), Fighter(50, 50, 0, 0, 5, 10), false},
+      {"minimum above maximum", Fighter(50, 50, 0, 0, 10, 5), Fighter(50, 50, 0, 0, 5, 10), false,
+       "Own damage minimum 10 lies above the maximum 5: a hit can then deal up to 2147483647"},
       {"minimum above maximum, never hits", Fighter(0, 50, 0, 0, 10, 5),
        Fighter(50, 50, 0, 0, 5, 10), true},
       {"enemy minimum above maximum", Fighter(50, 50, 0, 0, 5, 10), Fighter(50, 50, 0, 0, 10, 5),
-       false},
+       false, "Enemy damage minimum 10 lies above the maximum 5"},
       {"damage up to a million per hit", Fighter(50, 50, 0, 0, 0, 1000000),
-       Fighter(50, 50, 0, 0, 5, 10), false},
+       Fighter(50, 50, 0, 0, 5, 10), false,
+       "Own damage per fight can reach 10059999; the exact computation holds totals up to 1048576"},
       {"50000 per hit ends in a knockout", Fighter(50, 50, 0, 0, 50000, 50000),
        Fighter(50, 50, 0, 0, 5, 10, 30), true},
       {"enemy 50000 per hit", Fighter(50, 50, 0, 0, 5, 10), Fighter(50, 50, 0, 0, 50000, 50000),
-       false},
+       false, "Enemy damage per fight can reach 1500030"},
       {"armour INT32_MIN absorbs -35791394", Fighter(50, 50, 0, 0, 0, 0),
        Fighter(50, 50, 0, INT32_MIN, 0, 0), false},
       {"negative armour with a wrapping range", Fighter(50, 50, 0, 0, 0, 0),
@@ -532,6 +535,7 @@ TEST(ExactOdds, WhereTheModelHasNoExactAnswerItSaysWhy) {
   for (const Expect& c : cases) {
     const ExactOdds o = ComputeExactOdds(c.own, c.enemy);
     EXPECT_EQ(o.available, c.available) << c.name << ": " << o.reason;
+    EXPECT_NE(o.reason.find(c.says), std::string::npos) << c.name << ": " << o.reason;
     ExpectWellFormed(o, c.name);
   }
 }

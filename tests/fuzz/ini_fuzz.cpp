@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as an INI file, answers the keys the program asks
 // for, and checks that setting a value keeps the rest of the file and reads
-// back exactly.
+// back exactly, also in the file's own encoding.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -44,5 +44,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Check(reread.Value("Main", "Brouser") == expected);
   Check(reread.Value("Char", "Sila") == sila);
   Check(reread.Value("Main", "Language") == language);
+
+  // The same through the file's encoding: the bytes alone come back
+  // unchanged, and the edited file reads as the text read would after the
+  // same change.
+  IniFileEdit edit(text);
+  Check(edit.Bytes() == text);
+  const IniFile read(IniTextOf(text));
+  const std::optional<std::string> readSila = read.Value("Char", "Sila");
+  const std::optional<std::string> readLanguage = read.Value("Main", "Language");
+  edit.SetValue("Main", "Brouser", value);
+  const IniFile edited(IniTextOf(edit.Bytes()));
+  const IniEncoding encoding = edit.encoding();
+  if (encoding == IniEncoding::Utf16Le || encoding == IniEncoding::Utf16Be) {
+    for (char& c : expected) {
+      if (c == '\x98') c = '?';  // no character
+    }
+  }
+  Check(IniEncodingOf(edit.Bytes()) == encoding);
+  Check(edited.Value("Main", "Brouser") == expected);
+  Check(edited.Value("Char", "Sila") == readSila);
+  Check(edited.Value("Main", "Language") == readLanguage);
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "ui/countdown.h"
+#include "qt/date_picker.h"
 #include "window_fixture.h"
 
 namespace arbalon::testing {
@@ -16,12 +16,14 @@ class CountdownTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    picker_ = &W().CreateCountdownPicker();
+    P().CreateCountdownPicker();
+    picker_ = Fe().Countdown();
+    ASSERT_NE(picker_, nullptr);
   }
-  bool Running() { return W().CountdownTimer()->isActive(); }
+  bool Running() { return Fe().Timer(tmrCountdown)->isActive(); }
   bool PickerEnabled() { return picker_->Control()->isEnabled(); }
-  void Start() { QTest::mouseClick(W().Button(btnCountdownStart), Qt::LeftButton); }
-  void Pause() { QTest::mouseClick(W().Button(btnCountdownPause), Qt::LeftButton); }
+  void Start() { QTest::mouseClick(Fe().Button(btnCountdownStart), Qt::LeftButton); }
+  void Pause() { QTest::mouseClick(Fe().Button(btnCountdownPause), Qt::LeftButton); }
 
   DatePicker* picker_ = nullptr;
 };
@@ -36,8 +38,8 @@ TEST_F(CountdownTest, StartWithZeroStaysRunningSilentlyUntilPaused) {
   Start();
   EXPECT_TRUE(Running());
   EXPECT_FALSE(PickerEnabled());
-  CountdownTick(W());
-  CountdownTick(W());
+  P().CountdownTick();
+  P().CountdownTick();
   EXPECT_TRUE(Running());
   EXPECT_FALSE(PickerEnabled());
   EXPECT_TRUE(messages_.empty());
@@ -49,7 +51,7 @@ TEST_F(CountdownTest, StartWithZeroStaysRunningSilentlyUntilPaused) {
 TEST_F(CountdownTest, LastSecondEndsWithTheMessage) {
   picker_->SetTime(QTime(0, 0, 1));
   Start();
-  CountdownTick(W());
+  P().CountdownTick();
   EXPECT_EQ(picker_->Time(), QTime(0, 0, 0));
   EXPECT_FALSE(Running());
   EXPECT_TRUE(PickerEnabled());
@@ -60,9 +62,9 @@ TEST_F(CountdownTest, LastSecondEndsWithTheMessage) {
 TEST_F(CountdownTest, TicksCountDownAcrossMinutesAndHours) {
   picker_->SetTime(QTime(1, 0, 0));
   Start();
-  CountdownTick(W());
+  P().CountdownTick();
   EXPECT_EQ(picker_->Time(), QTime(0, 59, 59));
-  CountdownTick(W());
+  P().CountdownTick();
   EXPECT_EQ(picker_->Time(), QTime(0, 59, 58));
   EXPECT_TRUE(Running());
   EXPECT_TRUE(messages_.empty());
@@ -72,23 +74,23 @@ TEST_F(CountdownTest, SecondStartNeitherRestartsNorSpeedsUp) {
   picker_->SetTime(QTime(0, 5, 0));
   Start();
   QTest::qWait(50);
-  const int remaining = W().CountdownTimer()->remainingTime();
+  const int remaining = Fe().Timer(tmrCountdown)->remainingTime();
   Start();
   EXPECT_TRUE(Running());
-  EXPECT_LE(W().CountdownTimer()->remainingTime(), remaining);
+  EXPECT_LE(Fe().Timer(tmrCountdown)->remainingTime(), remaining);
 }
 
 TEST_F(CountdownTest, PauseKeepsTheRemainingTimeAndRestartWaitsAFullInterval) {
   picker_->SetTime(QTime(0, 5, 1));
   Start();
-  CountdownTick(W());
+  P().CountdownTick();
   Pause();
   EXPECT_EQ(picker_->Time(), QTime(0, 5, 0));
   Pause();  // idle: nothing changes
   EXPECT_FALSE(Running());
   EXPECT_TRUE(PickerEnabled());
   Start();
-  EXPECT_GT(W().CountdownTimer()->remainingTime(), 900);
+  EXPECT_GT(Fe().Timer(tmrCountdown)->remainingTime(), 900);
   EXPECT_EQ(picker_->Time(), QTime(0, 5, 0));
 }
 
@@ -100,7 +102,7 @@ TEST_F(CountdownTest, TheUserCannotChangeTheTimeWhileRunning) {
 }
 
 TEST_F(CountdownTest, RunsOnItsTimer) {
-  W().CountdownTimer()->setInterval(5);  // for the test: five milliseconds a "second"
+  Fe().Timer(tmrCountdown)->setInterval(5);  // for the test: five milliseconds a "second"
   picker_->SetTime(QTime(0, 0, 3));
   Start();
   ASSERT_TRUE(SpinUntil([&] { return !messages_.empty(); }));
@@ -111,10 +113,10 @@ TEST_F(CountdownTest, RunsOnItsTimer) {
 }
 
 TEST_F(CountdownTest, TheRealMessageBoxIsCaptionedAndDoesNotBlock) {
-  W().SetMessagePresenter(nullptr);
+  Fe().runMessage = nullptr;
   picker_->SetTime(QTime(0, 0, 1));
   Start();
-  CountdownTick(W());  // returns although the box is open
+  P().CountdownTick();  // returns although the box is open
   auto boxes = OpenMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]->windowTitle(), "Arbalon");

@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "engine/codepage.h"
-#include "tests/ui/options_test_support.h"
-#include "ui/help_window.h"
-#include "ui/program_settings.h"
-#include "ui/startup.h"
+#include "program/layout.h"
+#include "program/program_settings.h"
+#include "window_fixture.h"
 
-namespace arbalon {
+namespace arbalon::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using enum ControlId;
 
 std::vector<std::string> SplitAtCrLf(const std::string& text) {
   std::vector<std::string> lines;
@@ -43,13 +43,21 @@ QString Ascii(std::string_view text) {
   return QString::fromLatin1(text.data(), text.size());
 }
 
-class HelpWindowTest : public ::testing::Test {
+std::string HelpText() {
+  return InitialText(*FindLayout(edHelpText));
+}
+
+// The help window built, no picture anywhere unless a test puts one.
+class HelpWindowTest : public QtProgramTest {
  protected:
-  testing::TempProgramFolder folder;  // no AVATAR.gif anywhere unless a test puts one
+  void SetUp() override { P().BuildHelpWindow(); }
+  Form* Window() { return FormOf(WindowId::Help); }
+  QLabel* L(ControlId id) { return Fe().Label(id); }
+  QPlainTextEdit* HelpEdit() { return qobject_cast<QPlainTextEdit*>(Fe().Widget(edHelpText)); }
 };
 
 TEST(HelpText, ElevenLinesEachEndedByCrLf) {
-  const std::string& text = HelpText();
+  const std::string text = HelpText();
   EXPECT_EQ(text.size(), 470u) << "characters in code page 1251";
   const std::vector<std::string> utf8 = [&] {
     std::vector<std::string> lines;
@@ -69,12 +77,11 @@ TEST(HelpText, ElevenLinesEachEndedByCrLf) {
 }
 
 TEST_F(HelpWindowTest, FormAsBuilt) {
-  HelpWindow window;
-  EXPECT_FALSE(window.isVisible());
-  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Помощь"));
-  EXPECT_EQ(window.pos(), QPoint(192, 107));
-  EXPECT_EQ(window.size(), QSize(544, 491));
-  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_FALSE(Window()->isVisible());
+  EXPECT_EQ(Window()->windowTitle(), QString::fromUtf8("Помощь"));
+  EXPECT_EQ(Window()->pos(), QPoint(192, 107));
+  EXPECT_EQ(Window()->size(), QSize(544, 491));
+  EXPECT_EQ(Window()->minimumSize(), Window()->maximumSize());
 
   struct Row {
     QWidget* widget;
@@ -82,14 +89,14 @@ TEST_F(HelpWindowTest, FormAsBuilt) {
     QRect geometry;
   };
   const Row rows[] = {
-      {window.lblIcq, "ICQ:", {120, 48, 57, 17}},
-      {window.lblIcqNumber, Ascii(AuthorContactNumber), {184, 48, 64, 22}},
-      {window.lblHelpTitle,
+      {L(lblIcq), "ICQ:", {120, 48, 57, 17}},
+      {L(lblIcqNumber), Ascii(AuthorContactNumber), {184, 48, 64, 22}},
+      {L(lblHelpTitle),
        QString::fromUtf8("Симулятор боёв для онлайн игры Pugnarium"),
        {128, 8, 393, 25}},
-      {window.lblHelpNewVersion, QString::fromUtf8("Новые версии тут"), {400, 48, 137, 17}},
-      {window.edHelpText, {}, {8, 120, 529, 345}},
-      {window.btnHelpClose, QString::fromUtf8("Закрыть"), {472, 472, 64, 22}},
+      {L(lblHelpNewVersion), QString::fromUtf8("Новые версии тут"), {400, 48, 137, 17}},
+      {HelpEdit(), {}, {8, 120, 529, 345}},
+      {Fe().Button(btnHelpClose), QString::fromUtf8("Закрыть"), {472, 472, 64, 22}},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(row.widget->geometry(), row.geometry) << row.text.toStdString();
@@ -100,42 +107,41 @@ TEST_F(HelpWindowTest, FormAsBuilt) {
       EXPECT_EQ(button->text(), row.text);
     }
   }
-  EXPECT_EQ(window.lblForumLink->text(), QString::fromUtf8("Форум программы на сайте игры"));
-  EXPECT_EQ(window.lblForumLink->pos(), QPoint(291, 72));
-  EXPECT_EQ(window.lblForumLink->size(), window.lblForumLink->sizeHint()) << "sized to its text";
+  EXPECT_EQ(L(lblForumLink)->text(), QString::fromUtf8("Форум программы на сайте игры"));
+  EXPECT_EQ(L(lblForumLink)->pos(), QPoint(291, 72));
+  EXPECT_EQ(L(lblForumLink)->size(), L(lblForumLink)->sizeHint()) << "sized to its text";
 
   // Creation order.
   QList<QWidget*> order;
-  for (QObject* child : window.children()) {
+  for (QObject* child : Window()->children()) {
     if (auto* widget = qobject_cast<QWidget*>(child)) order << widget;
   }
-  EXPECT_EQ(order, (QList<QWidget*>{window.lblForumLink, window.lblIcq, window.lblIcqNumber,
-                                    window.lblHelpTitle, window.lblHelpNewVersion,
-                                    window.edHelpText, window.btnHelpClose, window.gifHelpAvatar}));
+  EXPECT_EQ(order, (QList<QWidget*>{L(lblForumLink), L(lblIcq), L(lblIcqNumber), L(lblHelpTitle),
+                                    L(lblHelpNewVersion), HelpEdit(), Fe().Button(btnHelpClose),
+                                    L(gifHelpAvatar)}));
 
   // Looks.
-  EXPECT_EQ(window.lblIcqNumber->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-  EXPECT_TRUE(window.lblHelpTitle->font().italic());
-  EXPECT_TRUE(window.lblHelpTitle->font().fixedPitch());
-  EXPECT_TRUE(window.lblHelpTitle->wordWrap());
-  EXPECT_EQ(window.lblHelpTitle->frameShape(), QFrame::Box);
-  EXPECT_EQ(window.lblHelpTitle->frameShadow(), QFrame::Plain);
-  EXPECT_LE(QFontMetrics(window.lblHelpTitle->font()).height(), 25);
-  EXPECT_GE(QFontMetrics(window.lblHelpTitle->font()).height(), 20);
-  for (QLabel* link : {window.lblForumLink, window.lblHelpNewVersion}) {
+  EXPECT_EQ(L(lblIcqNumber)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+  EXPECT_TRUE(L(lblHelpTitle)->font().italic());
+  EXPECT_TRUE(L(lblHelpTitle)->font().fixedPitch());
+  EXPECT_TRUE(L(lblHelpTitle)->wordWrap());
+  EXPECT_EQ(L(lblHelpTitle)->frameShape(), QFrame::Box);
+  EXPECT_EQ(L(lblHelpTitle)->frameShadow(), QFrame::Plain);
+  EXPECT_LE(QFontMetrics(L(lblHelpTitle)->font()).height(), 25);
+  EXPECT_GE(QFontMetrics(L(lblHelpTitle)->font()).height(), 20);
+  for (QLabel* link : {L(lblForumLink), L(lblHelpNewVersion)}) {
     EXPECT_TRUE(link->font().bold());
     EXPECT_FALSE(link->font().underline());
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
   }
-  EXPECT_EQ(window.edHelpText->palette().color(QPalette::Base),
+  EXPECT_EQ(HelpEdit()->palette().color(QPalette::Base),
             QApplication::palette().color(QPalette::Base));
-  EXPECT_EQ(window.edHelpText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(window.edHelpText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(HelpEdit()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(HelpEdit()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
 TEST_F(HelpWindowTest, TheWholeTitleShowsInsideItsFrame) {
-  HelpWindow window;
-  QLabel* title = window.lblHelpTitle;
+  QLabel* title = L(lblHelpTitle);
   // Wrapped as the label wraps it, inside its frame and indent, the title
   // needs no more height than the label has: no line wraps out of sight.
   EXPECT_LE(title->heightForWidth(title->width()), title->height());
@@ -146,15 +152,14 @@ TEST_F(HelpWindowTest, TheWholeTitleShowsInsideItsFrame) {
 }
 
 TEST_F(HelpWindowTest, TheTextCanBeSelectedAndCopiedButNotEdited) {
-  HelpWindow window;
   QString expected = QString::fromStdString(Cp1251ToUtf8(HelpText()));
   expected.replace("\r\n", "\n");
-  QPlainTextEdit* edit = window.edHelpText;
+  QPlainTextEdit* edit = HelpEdit();
   EXPECT_EQ(edit->toPlainText(), expected);
   EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
   EXPECT_TRUE(edit->isReadOnly());
 
-  window.show();
+  ShowActive(Window());
   edit->setFocus();
   for (int key : {Qt::Key_X, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_X ? "x" : "");
@@ -171,12 +176,11 @@ TEST_F(HelpWindowTest, TheTextCanBeSelectedAndCopiedButNotEdited) {
   QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
   QApplication::sendEvent(edit, &copy);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
-  window.hide();
+  Window()->hide();
 }
 
 TEST_F(HelpWindowTest, LinksTakeTheHoverAndNormalLooks) {
-  HelpWindow window;
-  for (QLabel* link : {window.lblForumLink, window.lblHelpNewVersion}) {
+  for (QLabel* link : {L(lblForumLink), L(lblHelpNewVersion)}) {
     const QColor first = link->palette().color(QPalette::WindowText);
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(link, &enter);
@@ -195,12 +199,9 @@ TEST_F(HelpWindowTest, LinksTakeTheHoverAndNormalLooks) {
 }
 
 TEST_F(HelpWindowTest, AClickOnALinkOpensItsAddressAndLeavesTheWindowOpen) {
-  HelpWindow window;
-  QStringList opened;
-  window.openAddress = [&](const QString& address) { opened << address; };
   bool stillVisible = false;
   QTimer::singleShot(0, [&] {
-    for (QLabel* link : {window.lblForumLink, window.lblHelpNewVersion}) {
+    for (QLabel* link : {L(lblForumLink), L(lblHelpNewVersion)}) {
       const QPointF at(3, 3);
       QMouseEvent press(QEvent::MouseButtonPress, at, link->mapToGlobal(at), Qt::LeftButton,
                         Qt::LeftButton, Qt::NoModifier);
@@ -210,60 +211,60 @@ TEST_F(HelpWindowTest, AClickOnALinkOpensItsAddressAndLeavesTheWindowOpen) {
       QApplication::sendEvent(link, &release);
     }
     QApplication::processEvents();
-    stillVisible = window.isVisible();
-    window.btnHelpClose->click();
+    stillVisible = Window()->isVisible();
+    Fe().Button(btnHelpClose)->click();
   });
-  ShowSecondaryWindow(&window);
+  P().ShowSecondaryWindow(WindowId::Help);
   QApplication::processEvents();
   EXPECT_TRUE(stillVisible);
-  EXPECT_EQ(opened, (QStringList{Ascii(ForumThreadAddress), Ascii(AuthorSiteAddress)}));
-  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(opened_, (std::vector<QString>{Ascii(ForumThreadAddress), Ascii(AuthorSiteAddress)}));
+  EXPECT_FALSE(Window()->isVisible());
 }
 
 TEST_F(HelpWindowTest, ShowingsKeepTheLinkLooksAndTheScrollPosition) {
-  HelpWindow window;
   QTimer::singleShot(0, [&] {
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(window.lblForumLink, &enter);
+    QApplication::sendEvent(L(lblForumLink), &enter);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(window.lblForumLink, &leave);
-    window.edHelpText->horizontalScrollBar()->setValue(
-        window.edHelpText->horizontalScrollBar()->maximum());
-    window.close();
+    QApplication::sendEvent(L(lblForumLink), &leave);
+    HelpEdit()->horizontalScrollBar()->setValue(HelpEdit()->horizontalScrollBar()->maximum());
+    Window()->close();
   });
-  ShowSecondaryWindow(&window);
+  P().ShowSecondaryWindow(WindowId::Help);
   QApplication::processEvents();
-  const int scrolled = window.edHelpText->horizontalScrollBar()->value();
+  const int scrolled = HelpEdit()->horizontalScrollBar()->value();
   QColor shownColour;
   int shownScroll = -1;
   QTimer::singleShot(0, [&] {
-    shownColour = window.lblForumLink->palette().color(QPalette::WindowText);
-    shownScroll = window.edHelpText->horizontalScrollBar()->value();
-    window.btnHelpClose->click();
+    shownColour = L(lblForumLink)->palette().color(QPalette::WindowText);
+    shownScroll = HelpEdit()->horizontalScrollBar()->value();
+    Fe().Button(btnHelpClose)->click();
   });
-  ShowSecondaryWindow(&window);
+  P().ShowSecondaryWindow(WindowId::Help);
   QApplication::processEvents();
   EXPECT_EQ(shownColour, QColor(0, 0, 0));
   EXPECT_EQ(shownScroll, scrolled);
 }
 
 TEST_F(HelpWindowTest, WithoutThePictureTheAvatarStaysEmpty) {
-  HelpWindow window;
-  EXPECT_EQ(window.gifHelpAvatar->movie(), nullptr);
-  EXPECT_EQ(window.gifHelpAvatar->pos(), QPoint(8, 8));
+  EXPECT_EQ(L(gifHelpAvatar)->movie(), nullptr);
+  EXPECT_EQ(L(gifHelpAvatar)->pos(), QPoint(8, 8));
 }
 
 TEST_F(HelpWindowTest, ThePictureInTheCurrentFolderPlaysAtItsOwnSize) {
   std::filesystem::copy_file(
       std::filesystem::path(ARBALON_TEST_DATA) / ".." / ".." / "assets" / "AVATAR.gif",
       folder.path() / "AVATAR.gif");
-  HelpWindow window;
-  QMovie* movie = window.gifHelpAvatar->movie();
+  // Built anew with the picture in place.
+  p_.reset();
+  p_ = std::make_unique<QtProgram>();
+  P().BuildHelpWindow();
+  QMovie* movie = L(gifHelpAvatar)->movie();
   ASSERT_NE(movie, nullptr);
   EXPECT_GT(movie->frameCount(), 1);
   EXPECT_EQ(movie->state(), QMovie::Running);
-  EXPECT_EQ(window.gifHelpAvatar->geometry(), QRect(QPoint(8, 8), movie->currentImage().size()));
+  EXPECT_EQ(L(gifHelpAvatar)->geometry(), QRect(QPoint(8, 8), movie->currentImage().size()));
 }
 
 }  // namespace
-}  // namespace arbalon
+}  // namespace arbalon::testing

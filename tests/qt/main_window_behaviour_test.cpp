@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "engine/author_flag.h"
 #include "window_fixture.h"
 
 namespace arbalon::testing {
@@ -33,12 +32,12 @@ TEST_F(MainWindowBehaviourTest, ClearEmptiesExactlyItsFieldsAndIsIdempotent) {
   for (ControlId id : kept) C().SetText(id, "7");
   AuthorOpponentFlag = true;
   for (int round = 0; round < 2; ++round) {
-    QTest::mouseClick(W().Button(btnClear), Qt::LeftButton);
+    QTest::mouseClick(Fe().Button(btnClear), Qt::LeftButton);
     for (ControlId id : cleared) {
       EXPECT_EQ(C().Text(id), "") << NameOf(id);
-      EXPECT_EQ(W().Edit(id)->text(), "") << NameOf(id);
+      EXPECT_EQ(Fe().Edit(id)->text(), "") << NameOf(id);
     }
-    for (ControlId id : kept) EXPECT_EQ(W().Edit(id)->text(), "7") << NameOf(id);
+    for (ControlId id : kept) EXPECT_EQ(Fe().Edit(id)->text(), "7") << NameOf(id);
   }
   EXPECT_TRUE(AuthorOpponentFlag);
   AuthorOpponentFlag = false;
@@ -85,7 +84,7 @@ constexpr Retitled kInterface[] = {
     {btnOptions, "Options", "Настройки"},
 };
 
-QString WidgetText(MainWindow& w, ControlId id) {
+QString WidgetText(QtFrontEnd& w, ControlId id) {
   if (auto* g = w.Group(id)) return g->title();
   if (auto* l = w.Label(id)) return l->text();
   if (auto* b = w.Button(id)) return b->text();
@@ -98,7 +97,7 @@ int IndexOf(QComboBox* box, const QString& text) {
 
 TEST_F(MainWindowBehaviourTest, PickingALanguageRetitlesEveryInterfaceControl) {
   ListLanguageFiles(C());
-  QComboBox* box = W().LanguageBox();
+  QComboBox* box = Fe().LanguageBox();
   const int russian = IndexOf(box, "Russian.lng");
   const int english = IndexOf(box, "English.lng");
   ASSERT_GE(russian, 0);
@@ -111,14 +110,14 @@ TEST_F(MainWindowBehaviourTest, PickingALanguageRetitlesEveryInterfaceControl) {
   EXPECT_EQ(box->currentText(), "Russian.lng");
   for (const Retitled& r : kInterface) {
     if (!r.russian) continue;
-    EXPECT_EQ(WidgetText(W(), r.id), QString::fromUtf8(r.russian)) << NameOf(r.id);
+    EXPECT_EQ(WidgetText(Fe(), r.id), QString::fromUtf8(r.russian)) << NameOf(r.id);
   }
 
   box->setCurrentIndex(english);
   emit box->activated(english);
   EXPECT_EQ(CurrentLanguageFile, "English.lng");
   for (const Retitled& r : kInterface) {
-    EXPECT_EQ(WidgetText(W(), r.id), QString::fromUtf8(r.english)) << NameOf(r.id);
+    EXPECT_EQ(WidgetText(Fe(), r.id), QString::fromUtf8(r.english)) << NameOf(r.id);
     EXPECT_EQ(C().Text(r.id), r.english) << NameOf(r.id);
   }
   // Captions no key covers keep their texts.
@@ -129,8 +128,8 @@ TEST_F(MainWindowBehaviourTest, PickingALanguageRetitlesEveryInterfaceControl) {
 
 TEST_F(MainWindowBehaviourTest, LanguagePickThroughThePopupList) {
   ListLanguageFiles(C());
-  QComboBox* box = W().LanguageBox();
-  ShowActive(W().Form());
+  QComboBox* box = Fe().LanguageBox();
+  ShowActive(MainWindow());
   const int russian = IndexOf(box, "Russian.lng");
   ASSERT_GE(russian, 0);
   box->showPopup();
@@ -143,14 +142,14 @@ TEST_F(MainWindowBehaviourTest, LanguagePickThroughThePopupList) {
   EXPECT_EQ(C().Text(btnRead), Cp("Вчитать"));
   EXPECT_EQ(box->lineEdit()->text(), "Russian.lng");
   EXPECT_EQ(C().CurrentIndex(cbLanguage), russian);
-  W().Form()->hide();
+  MainWindow()->hide();
 }
 
 TEST_F(MainWindowBehaviourTest, TypingIntoTheLanguageBoxLoadsTheEmptyName) {
   ListLanguageFiles(C());
   CurrentLanguageFile = "Russian.lng";
   LoadLanguageFile(C(), "Russian.lng");
-  QComboBox* box = W().LanguageBox();
+  QComboBox* box = Fe().LanguageBox();
   QTest::keyClick(box->lineEdit(), Qt::Key_End);
   QTest::keyClicks(box->lineEdit(), "x");
   EXPECT_EQ(CurrentLanguageFile, "");
@@ -166,7 +165,7 @@ TEST_F(MainWindowBehaviourTest, TypingIntoTheLanguageBoxLoadsTheEmptyName) {
 // names an entry: the last keystroke's empty name stays in force.
 struct FinishedEdit {
   const char* name;
-  std::function<void(MainWindow&)> finish;
+  std::function<void(QtFrontEnd&)> finish;
 };
 void PrintTo(const FinishedEdit& edit, std::ostream* os) {
   *os << edit.name;
@@ -179,31 +178,31 @@ TEST_P(LanguageEditFinishedTest, TypingAnEntrysNameAndFinishingPicksNothing) {
   ListLanguageFiles(C());
   CurrentLanguageFile = "English.lng";
   LoadLanguageFile(C(), "English.lng");
-  QComboBox* box = W().LanguageBox();
+  QComboBox* box = Fe().LanguageBox();
   ASSERT_GE(IndexOf(box, "Russian.lng"), 0);
-  ShowActive(W().Form());
+  ShowActive(MainWindow());
   box->lineEdit()->setFocus();
   box->lineEdit()->selectAll();
   QTest::keyClicks(box->lineEdit(), "Russian.lng");
   ASSERT_EQ(CurrentLanguageFile, "");
-  GetParam().finish(W());
+  GetParam().finish(Fe());
   QCoreApplication::processEvents();
   EXPECT_EQ(CurrentLanguageFile, "");
   EXPECT_EQ(C().CurrentIndex(cbLanguage), -1);
   EXPECT_EQ(C().Text(btnRead), "ReadIn") << "the fallbacks of the empty name stay";
   EXPECT_EQ(box->lineEdit()->text(), "Russian.lng");
-  W().Form()->hide();
+  MainWindow()->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FinishedEdits, LanguageEditFinishedTest,
     ::testing::Values(FinishedEdit{"Return",
-                                   [](MainWindow& w) {
+                                   [](QtFrontEnd& w) {
                                      QTest::keyClick(w.LanguageBox()->lineEdit(), Qt::Key_Return);
                                    }},
                       FinishedEdit{
                           "FocusLeaves",
-                          [](MainWindow& w) {
+                          [](QtFrontEnd& w) {
                             w.Widget(ControlId::edOurStrength)->setFocus(Qt::TabFocusReason);
                           }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -211,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowBehaviourTest, CodeChangingTheLanguageBoxRaisesNoChange) {
   ListLanguageFiles(C());
   CurrentLanguageFile = "sentinel";
-  QComboBox* box = W().LanguageBox();
+  QComboBox* box = Fe().LanguageBox();
   C().SetCurrentIndex(cbLanguage, 1);
   C().SetCurrentIndex(cbLanguage, 0);
   box->setCurrentIndex(1);
@@ -224,25 +223,26 @@ TEST_F(MainWindowBehaviourTest, CodeChangingTheLanguageBoxRaisesNoChange) {
 }
 
 TEST_F(MainWindowBehaviourTest, EnteringTheAuthorLinkStopsTheBlinkAndLeavingRestartsIt) {
-  LinkLabel* link = W().AuthorLink();
-  QTimer* blink = W().BlinkTimer();
+  auto* link = qobject_cast<LinkLabel*>(Fe().Label(lblAuthorLink));
+  ASSERT_NE(link, nullptr);
+  QTimer* blink = Fe().Timer(tmrBlink);
   ASSERT_TRUE(blink->isActive());
-  W().BlinkStep();
-  EXPECT_TRUE(W().AuthorLinkHighlighted());
-  W().BlinkStep();
-  EXPECT_FALSE(W().AuthorLinkHighlighted());
+  P().BlinkStep();
+  EXPECT_TRUE(P().AuthorLinkHighlighted());
+  P().BlinkStep();
+  EXPECT_FALSE(P().AuthorLinkHighlighted());
 
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
   QApplication::sendEvent(link, &enter);
   EXPECT_FALSE(blink->isActive());
-  EXPECT_TRUE(W().AuthorLinkHighlighted());
+  EXPECT_TRUE(P().AuthorLinkHighlighted());
   EXPECT_TRUE(link->font().underline());
   EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(link, &leave);
   EXPECT_TRUE(blink->isActive());
-  EXPECT_FALSE(W().AuthorLinkHighlighted());
+  EXPECT_FALSE(P().AuthorLinkHighlighted());
   EXPECT_EQ(link->palette().color(QPalette::Window), QColor(128, 0, 0));
   EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(255, 255, 0));
   EXPECT_TRUE(link->font().bold());
@@ -251,11 +251,11 @@ TEST_F(MainWindowBehaviourTest, EnteringTheAuthorLinkStopsTheBlinkAndLeavingRest
 
 TEST_F(MainWindowBehaviourTest, BlinkRunsOnItsTimer) {
   // A short interval stands in for the ten seconds.
-  W().BlinkTimer()->setInterval(20);
+  Fe().Timer(tmrBlink)->setInterval(20);
   int changes = 0;
-  bool last = W().AuthorLinkHighlighted();
+  bool last = P().AuthorLinkHighlighted();
   ASSERT_TRUE(SpinUntil([&] {
-    if (W().AuthorLinkHighlighted() != last) {
+    if (P().AuthorLinkHighlighted() != last) {
       last = !last;
       ++changes;
     }
@@ -264,10 +264,10 @@ TEST_F(MainWindowBehaviourTest, BlinkRunsOnItsTimer) {
 }
 
 TEST_F(MainWindowBehaviourTest, ClickingTheAuthorLinkOpensTheSiteWithoutRestartingTheBlink) {
-  QTimer* blink = W().BlinkTimer();
+  QTimer* blink = Fe().Timer(tmrBlink);
   const int before = blink->remainingTime();
   QTest::qWait(30);
-  QTest::mouseClick(W().AuthorLink(), Qt::LeftButton);
+  QTest::mouseClick(Fe().Label(lblAuthorLink), Qt::LeftButton);
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], "https://example.org/arbalon/");
   EXPECT_TRUE(blink->isActive());
@@ -275,13 +275,14 @@ TEST_F(MainWindowBehaviourTest, ClickingTheAuthorLinkOpensTheSiteWithoutRestarti
   EXPECT_LT(blink->remainingTime(), before);  // not restarted
 
   blink->stop();
-  QTest::mouseClick(W().AuthorLink(), Qt::LeftButton);
+  QTest::mouseClick(Fe().Label(lblAuthorLink), Qt::LeftButton);
   EXPECT_FALSE(blink->isActive());  // a stopped one stays stopped
   EXPECT_EQ(opened_.size(), 2u);
 }
 
 TEST_F(MainWindowBehaviourTest, NewVersionLinkHoverLooksAndClick) {
-  LinkLabel* link = W().NewVersionLink();
+  auto* link = qobject_cast<LinkLabel*>(Fe().Label(lblNewVersion));
+  ASSERT_NE(link, nullptr);
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
   QApplication::sendEvent(link, &enter);
   EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -304,16 +305,24 @@ TEST_F(MainWindowBehaviourTest, NewVersionLinkHoverLooksAndClick) {
 
 TEST_F(MainWindowBehaviourTest, CloseAndMinimiseGoToTheirHandlers) {
   int closes = 0;
-  W().Form()->closeHandler = [&](bool& accept) {
+  int minimises = 0;
+  MainWindow()->closeHandler = [&] {
     ++closes;
-    accept = false;
+    return false;
   };
-  ShowActive(W().Form());
-  EXPECT_FALSE(W().Form()->close());
+  MainWindow()->minimiseHandler = [&] {
+    ++minimises;
+    return true;
+  };
+  ShowActive(MainWindow());
+  EXPECT_FALSE(MainWindow()->close());
   EXPECT_EQ(closes, 1);
-  EXPECT_TRUE(W().Form()->isVisible());
-  W().Form()->closeHandler = nullptr;
-  EXPECT_TRUE(W().Form()->close());
+  EXPECT_TRUE(MainWindow()->isVisible());
+  MainWindow()->setWindowState(Qt::WindowMinimized);
+  EXPECT_EQ(minimises, 1);
+  MainWindow()->setWindowState(Qt::WindowNoState);
+  MainWindow()->closeHandler = nullptr;
+  EXPECT_TRUE(MainWindow()->close());
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QTimer>
 
 #include <stdlib.h>
 
@@ -53,9 +50,9 @@ class TempProgramFolder {
   // A shipped language file copied into Lang/ beside the pretend executable.
   void installLanguage(const std::string& name) const {
     std::filesystem::create_directories(path_ / "Lang");
-    std::filesystem::copy_file(
-        std::filesystem::path(ARBALON_TEST_DATA) / ".." / ".." / "lang" / name,
-        path_ / "Lang" / name, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(ARBALON_LANG_SOURCE) / name,
+                               path_ / "Lang" / name,
+                               std::filesystem::copy_options::overwrite_existing);
   }
 
   static std::string Read(const std::string& path) {
@@ -73,27 +70,5 @@ class TempProgramFolder {
   std::filesystem::path path_;
   QString oldCurrent_;
 };
-
-// Closes every message box that opens while `work` runs and returns their
-// texts, in order.
-template <typename Work>
-QStringList DismissMessageBoxes(Work&& work) {
-  QStringList texts;
-  QTimer watcher;
-  watcher.setInterval(0);
-  QObject::connect(&watcher, &QTimer::timeout, [&texts] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      if (box != nullptr && box->isVisible()) {
-        texts << box->text();
-        box->done(QMessageBox::Ok);
-      }
-    }
-  });
-  watcher.start();
-  work();
-  watcher.stop();
-  return texts;
-}
 
 }  // namespace arbalon::testing

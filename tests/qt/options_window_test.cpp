@@ -14,19 +14,28 @@
 
 #include "config/settings.h"
 #include "engine/codepage.h"
-#include "program/headless_window.h"
-#include "tests/ui/options_test_support.h"
-#include "ui/options_window.h"
-#include "ui/startup.h"
+#include "program/settings_binding.h"
+#include "window_fixture.h"
 
-namespace arbalon {
+namespace arbalon::testing {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using enum ControlId;
 
-class OptionsWindowTest : public ::testing::Test {
+class OptionsWindowTest : public QtProgramTest {
  protected:
+  // The main and options windows as start-up builds them; the options
+  // window's creation loads the settings and the language.
+  void Build() {
+    P().BuildMainWindow();
+    P().BuildOptionsWindow();
+  }
+  Form* Window() { return FormOf(WindowId::Options); }
+  QAbstractButton* B(ControlId id) { return qobject_cast<QAbstractButton*>(Fe().Widget(id)); }
+  QRadioButton* R(ControlId id) { return qobject_cast<QRadioButton*>(Fe().Widget(id)); }
+
   // Runs one showing of the window in which `user` acts, and reports whether
   // the settings file was written by the time the showing ended and again by
   // the close request that follows it (the file is removed in between).
@@ -35,34 +44,31 @@ class OptionsWindowTest : public ::testing::Test {
     bool afterShowing = false;
     std::string first, second;
   };
-  Writes ShowAndLeave(OptionsWindow& window, const std::function<void()>& user) {
+  Writes ShowAndLeave(const std::function<void()>& user) {
     folder.removeSettings();
     QTimer::singleShot(0, user);
-    ShowSecondaryWindow(&window);
+    P().ShowSecondaryWindow(WindowId::Options);
     Writes writes;
     writes.duringShowing = folder.settingsExist();
     if (writes.duringShowing) writes.first = folder.readSettings();
     folder.removeSettings();
-    EXPECT_TRUE(window.isVisible()) << "hidden before the posted close request";
+    EXPECT_TRUE(Window()->isVisible()) << "hidden before the posted close request";
     QApplication::processEvents();
     writes.afterShowing = folder.settingsExist();
     if (writes.afterShowing) writes.second = folder.readSettings();
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(Window()->isVisible());
     return writes;
   }
-
-  testing::TempProgramFolder folder;
-  HeadlessWindow main;
 };
 
 TEST_F(OptionsWindowTest, FormAsBuilt) {
-  OptionsWindow window(main);
-  EXPECT_FALSE(window.isVisible());
-  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Настройки"));
-  EXPECT_EQ(window.pos(), QPoint(351, 225));
-  EXPECT_EQ(window.size(), QSize(302, 204));
-  EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the border cannot be dragged";
-  EXPECT_TRUE(window.isWindow());
+  Build();
+  EXPECT_FALSE(Window()->isVisible());
+  EXPECT_EQ(Window()->windowTitle(), QString::fromUtf8("Настройки"));
+  EXPECT_EQ(Window()->pos(), QPoint(351, 225));
+  EXPECT_EQ(Window()->size(), QSize(302, 204));
+  EXPECT_EQ(Window()->minimumSize(), Window()->maximumSize()) << "the border cannot be dragged";
+  EXPECT_TRUE(Window()->isWindow());
 
   struct Row {
     QWidget* widget;
@@ -71,15 +77,15 @@ TEST_F(OptionsWindowTest, FormAsBuilt) {
     QRect geometry;
   };
   const Row rows[] = {
-      {window.btnOptionsOk, &window, QString::fromUtf8("ОК"), {216, 176, 81, 22}},
-      {window.btnOptionsCancel, &window, QString::fromUtf8("Отмена"), {128, 176, 80, 22}},
-      {window.gbBrowser, &window, QString::fromUtf8("Браузер"), {8, 8, 289, 129}},
-      {window.rbFireFox, window.gbBrowser, "FireFox", {8, 24, 72, 22}},
-      {window.rbSafari, window.gbBrowser, "Safari", {8, 96, 72, 22}},
-      {window.rbOpera, window.gbBrowser, QString::fromUtf8("Опера"), {8, 48, 72, 22}},
-      {window.rbIE, window.gbBrowser, QString::fromUtf8("Ослик"), {8, 72, 72, 22}},
-      {window.chkInstantSimulate,
-       &window,
+      {B(btnOptionsOk), Window(), QString::fromUtf8("ОК"), {216, 176, 81, 22}},
+      {B(btnOptionsCancel), Window(), QString::fromUtf8("Отмена"), {128, 176, 80, 22}},
+      {Fe().Group(gbBrowser), Window(), QString::fromUtf8("Браузер"), {8, 8, 289, 129}},
+      {R(rbFireFox), Fe().Group(gbBrowser), "FireFox", {8, 24, 72, 22}},
+      {R(rbSafari), Fe().Group(gbBrowser), "Safari", {8, 96, 72, 22}},
+      {R(rbOpera), Fe().Group(gbBrowser), QString::fromUtf8("Опера"), {8, 48, 72, 22}},
+      {R(rbIE), Fe().Group(gbBrowser), QString::fromUtf8("Ослик"), {8, 72, 72, 22}},
+      {B(chkInstantSimulate),
+       Window(),
        QString::fromUtf8("Симулировать при вчитывании"),
        {8, 152, 289, 22}},
   };
@@ -94,15 +100,15 @@ TEST_F(OptionsWindowTest, FormAsBuilt) {
     created << row.widget;
   }
   // The "ОК" is written with two Cyrillic letters.
-  EXPECT_EQ(window.btnOptionsOk->text(), QString(QChar(0x041E)) + QChar(0x041A));
-  EXPECT_EQ(window.gbBrowser->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(B(btnOptionsOk)->text(), QString(QChar(0x041E)) + QChar(0x041A));
+  EXPECT_EQ(Fe().Group(gbBrowser)->focusPolicy(), Qt::NoFocus);
 
   // Creation order, which is also the Tab order.
   QList<QWidget*> order;
-  for (QObject* child : window.children()) {
+  for (QObject* child : Window()->children()) {
     if (auto* widget = qobject_cast<QWidget*>(child)) {
       order << widget;
-      if (widget == window.gbBrowser) {
+      if (widget == Fe().Group(gbBrowser)) {
         for (QObject* inner : widget->children()) {
           if (auto* w = qobject_cast<QWidget*>(inner)) order << w;
         }
@@ -113,47 +119,47 @@ TEST_F(OptionsWindowTest, FormAsBuilt) {
 }
 
 TEST_F(OptionsWindowTest, TheRadioButtonsAreOneGroup) {
-  OptionsWindow window(main);
-  EXPECT_TRUE(window.rbFireFox->isChecked());
-  for (QRadioButton* pick : {window.rbOpera, window.rbIE, window.rbSafari, window.rbFireFox}) {
+  Build();
+  EXPECT_TRUE(R(rbFireFox)->isChecked());
+  for (QRadioButton* pick : {R(rbOpera), R(rbIE), R(rbSafari), R(rbFireFox)}) {
     pick->click();
-    for (QRadioButton* other : {window.rbFireFox, window.rbSafari, window.rbOpera, window.rbIE}) {
+    for (QRadioButton* other : {R(rbFireFox), R(rbSafari), R(rbOpera), R(rbIE)}) {
       EXPECT_EQ(other->isChecked(), other == pick);
     }
   }
 }
 
 TEST_F(OptionsWindowTest, ChoicesAreReadAtThisMoment) {
-  OptionsWindow window(main);
-  EXPECT_EQ(window.CurrentBrowserLayout(), BrowserLayout::FireFox);
-  EXPECT_TRUE(window.InstantSimulateOn());
-  window.rbIE->click();
-  window.chkInstantSimulate->click();
-  EXPECT_EQ(window.CurrentBrowserLayout(), BrowserLayout::IE);
-  EXPECT_FALSE(window.InstantSimulateOn());
-  EXPECT_TRUE(window.controls().Checked(ControlId::rbIE));
-  EXPECT_EQ(window.controls().Text(ControlId::rbSafari), "Safari");
+  Build();
+  EXPECT_EQ(CurrentBrowserLayout(C()), BrowserLayout::FireFox);
+  EXPECT_TRUE(InstantSimulateOn(C()));
+  R(rbIE)->click();
+  B(chkInstantSimulate)->click();
+  EXPECT_EQ(CurrentBrowserLayout(C()), BrowserLayout::IE);
+  EXPECT_FALSE(InstantSimulateOn(C()));
+  EXPECT_TRUE(C().Checked(ControlId::rbIE));
+  EXPECT_EQ(C().Text(ControlId::rbSafari), "Safari");
 }
 
 TEST_F(OptionsWindowTest, CancelKeepsTheNewBrowserAndWritesItOnce) {
-  OptionsWindow window(main);
-  const Writes writes = ShowAndLeave(window, [&] {
-    window.rbOpera->click();
-    window.btnOptionsCancel->click();
+  Build();
+  const Writes writes = ShowAndLeave([&] {
+    R(rbOpera)->click();
+    B(btnOptionsCancel)->click();
   });
   EXPECT_FALSE(writes.duringShowing);
   ASSERT_TRUE(writes.afterShowing);
   EXPECT_THAT(writes.second, HasSubstr("Brouser=Opera\r\n"));
-  EXPECT_TRUE(window.rbOpera->isChecked());
-  EXPECT_EQ(window.CurrentBrowserLayout(), BrowserLayout::Opera);
+  EXPECT_TRUE(R(rbOpera)->isChecked());
+  EXPECT_EQ(CurrentBrowserLayout(C()), BrowserLayout::Opera);
 }
 
 TEST_F(OptionsWindowTest, OkWritesTwiceWithTheSameContent) {
-  OptionsWindow window(main);
-  main.SetText(ControlId::edOurSkill, "33");
-  const Writes writes = ShowAndLeave(window, [&] {
-    window.rbSafari->click();
-    window.btnOptionsOk->click();
+  Build();
+  C().SetText(ControlId::edOurSkill, "33");
+  const Writes writes = ShowAndLeave([&] {
+    R(rbSafari)->click();
+    B(btnOptionsOk)->click();
   });
   ASSERT_TRUE(writes.duringShowing);
   ASSERT_TRUE(writes.afterShowing);
@@ -163,10 +169,10 @@ TEST_F(OptionsWindowTest, OkWritesTwiceWithTheSameContent) {
 }
 
 TEST_F(OptionsWindowTest, TheCloseBoxWritesOnce) {
-  OptionsWindow window(main);
-  const Writes writes = ShowAndLeave(window, [&] {
-    window.chkInstantSimulate->click();
-    window.close();
+  Build();
+  const Writes writes = ShowAndLeave([&] {
+    B(chkInstantSimulate)->click();
+    Window()->close();
   });
   EXPECT_FALSE(writes.duringShowing);
   ASSERT_TRUE(writes.afterShowing);
@@ -175,20 +181,20 @@ TEST_F(OptionsWindowTest, TheCloseBoxWritesOnce) {
 
 TEST_F(OptionsWindowTest, ASecondShowingShowsTheFirstShowingsChoices) {
   folder.writeSettings("[Main]\r\nBrouser=IE\r\nInstantSimulate=1\r\n");
-  OptionsWindow window(main);
-  ASSERT_TRUE(window.rbIE->isChecked());
-  ShowAndLeave(window, [&] {
-    window.rbSafari->click();
-    window.chkInstantSimulate->click();
-    window.btnOptionsCancel->click();
+  Build();
+  ASSERT_TRUE(R(rbIE)->isChecked());
+  ShowAndLeave([&] {
+    R(rbSafari)->click();
+    B(chkInstantSimulate)->click();
+    B(btnOptionsCancel)->click();
   });
   // The file now says something else again; the window does not read it.
   folder.writeSettings("[Main]\r\nBrouser=Opera\r\nInstantSimulate=1\r\n");
   bool safariShown = false, instantShown = true;
-  const Writes writes = ShowAndLeave(window, [&] {
-    safariShown = window.isVisible() && window.rbSafari->isChecked();
-    instantShown = window.chkInstantSimulate->isChecked();
-    window.btnOptionsCancel->click();
+  const Writes writes = ShowAndLeave([&] {
+    safariShown = Window()->isVisible() && R(rbSafari)->isChecked();
+    instantShown = B(chkInstantSimulate)->isChecked();
+    B(btnOptionsCancel)->click();
   });
   EXPECT_TRUE(safariShown);
   EXPECT_FALSE(instantShown);
@@ -197,12 +203,12 @@ TEST_F(OptionsWindowTest, ASecondShowingShowsTheFirstShowingsChoices) {
 
 TEST_F(OptionsWindowTest, AnUnknownStoredBrowserShowsNoneCheckedAndSavesEmpty) {
   folder.writeSettings("[Main]\r\nBrouser=opera\r\n");
-  OptionsWindow window(main);
-  for (QRadioButton* button : {window.rbFireFox, window.rbSafari, window.rbOpera, window.rbIE}) {
+  Build();
+  for (QRadioButton* button : {R(rbFireFox), R(rbSafari), R(rbOpera), R(rbIE)}) {
     EXPECT_FALSE(button->isChecked()) << button->text().toStdString();
   }
-  EXPECT_EQ(window.CurrentBrowserLayout(), std::nullopt);
-  const Writes writes = ShowAndLeave(window, [&] { window.btnOptionsOk->click(); });
+  EXPECT_EQ(CurrentBrowserLayout(C()), std::nullopt);
+  const Writes writes = ShowAndLeave([&] { B(btnOptionsOk)->click(); });
   EXPECT_THAT(writes.first, HasSubstr("Brouser=\r\n"));
   EXPECT_EQ(writes.first, writes.second);
 }
@@ -212,29 +218,26 @@ TEST_F(OptionsWindowTest, CreationLoadsTheSettingsAndTheLanguage) {
   folder.writeSettings(
       "[Main]\r\nBrouser=Safari\r\nLanguage=Russian.lng\r\nInstantSimulate=0\r\n"
       "[Char]\r\nUronUp=15\r\n");
-  OptionsWindow window(main);
-  EXPECT_TRUE(window.rbSafari->isChecked());
-  EXPECT_FALSE(window.chkInstantSimulate->isChecked());
+  Build();
+  EXPECT_TRUE(R(rbSafari)->isChecked());
+  EXPECT_FALSE(B(chkInstantSimulate)->isChecked());
   EXPECT_EQ(CurrentLanguageFile, "Russian.lng");
-  EXPECT_EQ(main.Text(ControlId::edOurDamageMax), "15");
-  EXPECT_EQ(main.Text(ControlId::lblOurStrength), Utf8ToCp1251("Сила"));
+  EXPECT_EQ(C().Text(ControlId::edOurDamageMax), "15");
+  EXPECT_EQ(C().Text(ControlId::lblOurStrength), Utf8ToCp1251("Сила"));
 }
 
 TEST_F(OptionsWindowTest, AFailedSaveShowsItsErrorOnceAndChangesNothingElse) {
-  OptionsWindow window(main);
-  window.rbIE->click();
+  Build();
+  R(rbIE)->click();
   std::filesystem::create_directory(folder.settingsPath());
-  bool written = true;
-  const QStringList messages =
-      testing::DismissMessageBoxes([&] { written = window.SaveSettings(); });
-  EXPECT_FALSE(written);
-  EXPECT_EQ(messages,
-            QStringList{QString::fromStdString("Unable to write to " + folder.settingsPath())});
-  EXPECT_TRUE(window.rbIE->isChecked());
-  EXPECT_TRUE(window.chkInstantSimulate->isChecked());
-  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(P().SaveSettings());
+  EXPECT_EQ(messages_, std::vector<QString>{
+                           QString::fromStdString("Unable to write to " + folder.settingsPath())});
+  EXPECT_TRUE(R(rbIE)->isChecked());
+  EXPECT_TRUE(B(chkInstantSimulate)->isChecked());
+  EXPECT_FALSE(Window()->isVisible());
   EXPECT_TRUE(std::filesystem::is_directory(folder.settingsPath()));
 }
 
 }  // namespace
-}  // namespace arbalon
+}  // namespace arbalon::testing

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/numbers.h"
 #include "window_fixture.h"
 
 namespace arbalon::testing {
@@ -18,27 +19,29 @@ using QtControlsTest = WindowTest;
 
 TEST_F(QtControlsTest, WritesOnTheWindowThreadReachTheWidgetAtOnce) {
   C().SetText(edOurSkill, Cp("Умение 5"));
-  EXPECT_EQ(W().Edit(edOurSkill)->text(), QString::fromUtf8("Умение 5"));
+  EXPECT_EQ(Fe().Edit(edOurSkill)->text(), QString::fromUtf8("Умение 5"));
   EXPECT_EQ(C().Number(edOurSkill), 0);
   C().SetNumber(edOurSkill, -17);
-  EXPECT_EQ(W().Edit(edOurSkill)->text(), "-17");
+  EXPECT_EQ(Fe().Edit(edOurSkill)->text(), "-17");
   EXPECT_EQ(C().Text(edOurSkill), "-17");
   C().SetEnabled(btnSimulate, false);
-  EXPECT_FALSE(W().Button(btnSimulate)->isEnabled());
+  EXPECT_FALSE(Fe().Button(btnSimulate)->isEnabled());
   C().SetText(gbOur, "Own");
   EXPECT_EQ(C().Text(gbOur), "Own");
 }
 
 TEST_F(QtControlsTest, TheCopyFollowsTheUsersEdits) {
-  QTest::keyClicks(W().Edit(edEnemyArmour), "250");
+  QTest::keyClicks(Fe().Edit(edEnemyArmour), "250");
   EXPECT_EQ(C().Text(edEnemyArmour), "250");
   EXPECT_EQ(C().Number(edEnemyArmour), 250);
-  QTest::keyClick(W().Edit(edEnemyArmour), Qt::Key_Backspace);
+  QTest::keyClick(Fe().Edit(edEnemyArmour), Qt::Key_Backspace);
   EXPECT_EQ(C().Number(edEnemyArmour), 25);
-  // Direct calls on a widget are followed too.
-  W().Edit(edOurArmour)->setText("77");
+  // The program's own writes are no edits of the user's: nothing comes back.
+  C().SetText(edOurArmour, "77");
+  EXPECT_EQ(Fe().Edit(edOurArmour)->text(), "77");
   EXPECT_EQ(C().Number(edOurArmour), 77);
-  W().Button(btnRead)->setEnabled(false);
+  C().SetEnabled(btnRead, false);
+  EXPECT_FALSE(Fe().Button(btnRead)->isEnabled());
   EXPECT_FALSE(C().Enabled(btnRead));
 }
 
@@ -48,7 +51,7 @@ TEST_F(QtControlsTest, AWorkerReadsAnEditAtItsNextRead) {
   std::thread reader([&] {
     while (!stop) seen = C().Number(edOurCharisma);
   });
-  QTest::keyClicks(W().Edit(edOurCharisma), "42");
+  QTest::keyClicks(Fe().Edit(edOurCharisma), "42");
   EXPECT_TRUE(SpinUntil([&] { return seen == 42; }));
   stop = true;
   reader.join();
@@ -57,8 +60,8 @@ TEST_F(QtControlsTest, AWorkerReadsAnEditAtItsNextRead) {
 // Millions of writes from another thread: few flushes, and the widgets end
 // with exactly the last values.
 TEST_F(QtControlsTest, ManyWorkerWritesCoalesceIntoFewFlushesWithTheFinalValues) {
-  const uint64_t flushesBefore = W().Controls().FlushCount();
-  auto& qt = W().Controls();
+  const uint64_t flushesBefore = C().FlushCount();
+  ControlStore& qt = C();
   std::atomic<bool> done{false};
   constexpr int kWrites = 1'000'000;
   std::thread worker([&] {
@@ -75,25 +78,26 @@ TEST_F(QtControlsTest, ManyWorkerWritesCoalesceIntoFewFlushesWithTheFinalValues)
   ASSERT_TRUE(SpinUntil([&] { return done && !qt.HasPending(); }));
   worker.join();
   QCoreApplication::processEvents();
-  EXPECT_EQ(W().Edit(edProgress)->text(), QString::number(kWrites));
-  EXPECT_EQ(W().Edit(edOurAvgDamage)->text(), QString::number(kWrites % 97));
-  EXPECT_EQ(W().Edit(edWinChance)->text(), "57.5");
-  EXPECT_FALSE(W().Button(btnSimulate)->isEnabled());
+  EXPECT_EQ(Fe().Edit(edProgress)->text(), QString::number(kWrites));
+  EXPECT_EQ(Fe().Edit(edOurAvgDamage)->text(), QString::number(kWrites % 97));
+  EXPECT_EQ(Fe().Edit(edWinChance)->text(), "57.5");
+  EXPECT_FALSE(Fe().Button(btnSimulate)->isEnabled());
   // One flush a frame, plus the one the enable change asks for at once.
-  const uint64_t flushes = W().Controls().FlushCount() - flushesBefore;
+  const uint64_t flushes = C().FlushCount() - flushesBefore;
   EXPECT_LE(flushes, static_cast<uint64_t>(clock.elapsed() / 16 + 4));
 }
 
 TEST_F(QtControlsTest, AUserEditWinsOverAnOlderPendingWorkerWrite) {
   std::thread([&] { C().SetText(edEnemyLifePoints, "10"); }).join();
-  ASSERT_TRUE(W().Controls().HasPending());
-  QTest::keyClicks(W().Edit(edEnemyLifePoints), "5");  // the widget still shows ""
-  W().Controls().FlushPending();
-  EXPECT_EQ(W().Edit(edEnemyLifePoints)->text(), "5");
+  ASSERT_TRUE(C().HasPending());
+  QTest::keyClicks(Fe().Edit(edEnemyLifePoints), "5");  // the widget still shows ""
+  C().Flush();
+  EXPECT_EQ(Fe().Edit(edEnemyLifePoints)->text(), "5");
   EXPECT_EQ(C().Text(edEnemyLifePoints), "5");
 }
 
 TEST_F(QtControlsTest, AWorkersMessageBoxWaitsForOk) {
+  Fe().runMessage = nullptr;
   std::atomic<bool> returned{false};
   std::thread worker([&] {
     C().ShowMessage("Error in simulation", std::stop_token());
@@ -106,7 +110,7 @@ TEST_F(QtControlsTest, AWorkersMessageBoxWaitsForOk) {
   QTest::qWait(20);
   EXPECT_FALSE(returned);
   // The window is served meanwhile.
-  QTest::keyClicks(W().Edit(edOurSkill), "3");
+  QTest::keyClicks(Fe().Edit(edOurSkill), "3");
   EXPECT_EQ(C().Number(edOurSkill), 3);
   QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   ASSERT_TRUE(SpinUntil([&] { return returned.load(); }));
@@ -114,6 +118,7 @@ TEST_F(QtControlsTest, AWorkersMessageBoxWaitsForOk) {
 }
 
 TEST_F(QtControlsTest, AStopTakesTheWorkersMessageBoxAway) {
+  Fe().runMessage = nullptr;
   std::stop_source stop;
   std::thread worker([&] { C().ShowMessage("Error in simulation", stop.get_token()); });
   ASSERT_TRUE(SpinUntil([] { return OpenMessageBoxes().size() == 1; }));
@@ -123,6 +128,7 @@ TEST_F(QtControlsTest, AStopTakesTheWorkersMessageBoxAway) {
 }
 
 TEST_F(QtControlsTest, AStopBeforeTheBoxAppearsLeavesNoBoxBehind) {
+  Fe().runMessage = nullptr;
   std::stop_source stop;
   stop.request_stop();
   std::thread([&] { C().ShowMessage("Error in simulation", stop.get_token()); }).join();
@@ -139,7 +145,7 @@ TEST_F(QtControlsTest, CombinedEntriesAreKeptInInsertionOrder) {
   EXPECT_EQ(C().CurrentIndex(cbLanguage), -1);
   EXPECT_EQ(C().ItemCount(cbLanguage), 3);
   EXPECT_EQ(C().ItemText(cbLanguage, 2), Cp("Русский.lng"));
-  EXPECT_EQ(W().LanguageBox()->itemText(2), QString::fromUtf8("Русский.lng"));
+  EXPECT_EQ(Fe().LanguageBox()->itemText(2), QString::fromUtf8("Русский.lng"));
   C().SetCurrentIndex(cbLanguage, 1);
   EXPECT_EQ(C().CurrentIndex(cbLanguage), 1);
   EXPECT_EQ(C().Text(cbLanguage), "English.lng");

@@ -1,5 +1,6 @@
 // How a secondary window is shown: modally, the first close request ending
-// the showing, the second reaching the window's own close handler.
+// the showing, the second reaching the window's own close handling; and the
+// pieces of start-up that live in the Qt front end.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,93 +9,151 @@
 #include <QDir>
 #include <QLabel>
 #include <QMovie>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <filesystem>
 #include <functional>
 
-#include "tests/ui/options_test_support.h"
-#include "ui/avatar.h"
-#include "ui/program_settings.h"
-#include "ui/startup.h"
+#include "config/paths.h"
+#include "program/program_settings.h"
+#include "qt/avatar.h"
+#include "window_fixture.h"
 
-namespace arbalon {
+namespace arbalon::testing {
 namespace {
 
-// A window whose close handler counts, refuses the close and hides, as the
-// program's secondary windows do.
-class ProbeWindow : public QWidget {
+// Counts the close events that reach the window's own close handling.
+class CloseCounter : public QObject {
  public:
-  int closeHandlerRuns = 0;
-  bool modalWhileShown = false;
+  explicit CloseCounter(QWidget* window) { window->installEventFilter(this); }
+  int closes = 0;
 
  protected:
-  void closeEvent(QCloseEvent* event) override {
-    ++closeHandlerRuns;
-    event->ignore();
-    hide();
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) ++closes;
+    return false;
   }
 };
 
 struct Leaving {
   const char* name;
-  std::function<void(ProbeWindow&)> request;
+  std::function<void(QtFrontEnd&)> request;
 };
 
-class ShowSecondaryWindowTest : public ::testing::TestWithParam<Leaving> {};
+class SecondaryWindowTest : public QtProgramTest {
+ protected:
+  void SetUp() override { P().StartUp(); }
+  Form* Help() { return FormOf(WindowId::Help); }
+};
 
-TEST_P(ShowSecondaryWindowTest, TheFirstCloseEndsTheShowingTheSecondReachesTheHandler) {
-  ProbeWindow window;
-  QWidget other;
-  other.show();
-  int handlerRunsDuringShowing = -1;
+class ShowSecondaryWindowTest : public SecondaryWindowTest,
+                                public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(ShowSecondaryWindowTest, TheFirstCloseEndsTheShowingTheSecondHidesTheWindow) {
+  ShowActive(MainWindow());
+  bool modalWhileShown = false;
+  bool visibleAfterRequest = false;
   QTimer::singleShot(0, [&] {
-    window.modalWhileShown =
-        window.isVisible() && window.isModal() && QApplication::activeModalWidget() == &window;
-    GetParam().request(window);
-    handlerRunsDuringShowing = window.closeHandlerRuns;
+    modalWhileShown =
+        Help()->isVisible() && Help()->isModal() && QApplication::activeModalWidget() == Help();
+    GetParam().request(Fe());
+    QApplication::processEvents();
+    visibleAfterRequest = Help()->isVisible();
   });
-  ShowSecondaryWindow(&window);
-  EXPECT_TRUE(window.modalWhileShown);
-  EXPECT_EQ(handlerRunsDuringShowing, 0);
-  EXPECT_EQ(window.closeHandlerRuns, 0) << "the first request never reaches the handler";
-  EXPECT_TRUE(window.isVisible());
+  P().ShowSecondaryWindow(WindowId::Help);
+  EXPECT_TRUE(modalWhileShown);
+  EXPECT_TRUE(visibleAfterRequest) << "the first request only ends the showing";
+  EXPECT_FALSE(P().Showing(WindowId::Help));
+  EXPECT_TRUE(Help()->isVisible());
   QApplication::processEvents();
-  EXPECT_EQ(window.closeHandlerRuns, 1);
-  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(Help()->isVisible());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the other windows take input again";
 
   // A second showing works the same way.
-  QTimer::singleShot(0, [&] { GetParam().request(window); });
-  ShowSecondaryWindow(&window);
+  QTimer::singleShot(0, [&] { GetParam().request(Fe()); });
+  P().ShowSecondaryWindow(WindowId::Help);
   QApplication::processEvents();
-  EXPECT_EQ(window.closeHandlerRuns, 2);
-  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(Help()->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  MainWindow()->hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, ShowSecondaryWindowTest,
-                         ::testing::Values(Leaving{"CloseBox", [](ProbeWindow& w) { w.close(); }},
-                                           Leaving{"PostedRequest",
-                                                   [](ProbeWindow& w) { PostCloseRequest(&w); }},
-                                           Leaving{"TwoRequestsAtOnce",
-                                                   [](ProbeWindow& w) {
-                                                     PostCloseRequest(&w);
-                                                     PostCloseRequest(&w);
-                                                   }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ShowSecondaryWindowTest,
+    ::testing::Values(
+        Leaving{"CloseBox", [](QtFrontEnd& fe) { fe.FormOf(WindowId::Help)->close(); }},
+        Leaving{"PostedRequest", [](QtFrontEnd& fe) { fe.PostCloseRequest(WindowId::Help); }},
+        Leaving{"TwoRequestsAtOnce",
+                [](QtFrontEnd& fe) {
+                  fe.PostCloseRequest(WindowId::Help);
+                  fe.PostCloseRequest(WindowId::Help);
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ShowSecondaryWindow, HidingTheWindowOtherwiseAlsoEndsTheShowing) {
-  ProbeWindow window;
-  QTimer::singleShot(0, [&] { window.hide(); });
-  ShowSecondaryWindow(&window);  // returns instead of waiting for ever
+TEST_F(SecondaryWindowTest, TheSecondRequestReachesTheWindowsCloseHandling) {
+  CloseCounter counter(Help());
+  QTimer::singleShot(0, [&] { Help()->close(); });
+  P().ShowSecondaryWindow(WindowId::Help);
+  const int duringShowing = counter.closes;
   QApplication::processEvents();
-  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(duringShowing, 1);
+  EXPECT_EQ(counter.closes, 2) << "the posted request follows the first";
+  EXPECT_FALSE(Help()->isVisible());
 }
 
-TEST(FileVersion, FourNumbersFromTheBuild) {
-  const QString version = QString::fromStdString(ReadFileVersion());
+// A window minimised during its showing would stay modal out of sight, the
+// main window blocked; the next showing must show it normal and in front.
+TEST_F(SecondaryWindowTest, AfterAMinimiseTheNextShowingIsNormalAndInFront) {
+  for (WindowId window : {WindowId::Help, WindowId::Options}) {
+    Form* form = FormOf(window);
+    SCOPED_TRACE(form->windowTitle().toStdString());
+    ShowActive(MainWindow());
+    bool activeFirst = false;
+    QTimer::singleShot(0, [&] {
+      activeFirst = SpinUntil([&] { return QApplication::activeWindow() == form; }, 2000);
+      form->setWindowState(form->windowState() | Qt::WindowMinimized);
+    });
+    P().ShowSecondaryWindow(window);  // the minimise ends the showing
+    QApplication::processEvents();
+    EXPECT_TRUE(activeFirst);
+    EXPECT_FALSE(P().Showing(window));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the main window takes input again";
+
+    bool normal = false, modal = false, active = false;
+    QTimer::singleShot(0, [&] {
+      normal = form->isVisible() && !form->isMinimized();
+      modal = QApplication::activeModalWidget() == form;
+      active = SpinUntil([&] { return QApplication::activeWindow() == form; }, 2000);
+      form->close();
+    });
+    QTest::mouseClick(
+        Fe().Button(window == WindowId::Help ? ControlId::btnHelp : ControlId::btnOptions),
+        Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(normal);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(active);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  MainWindow()->hide();
+}
+
+TEST_F(SecondaryWindowTest, HidingTheWindowOtherwiseAlsoEndsTheShowing) {
+  QTimer::singleShot(0, [&] { Help()->hide(); });
+  P().ShowSecondaryWindow(WindowId::Help);  // returns instead of waiting for ever
+  QApplication::processEvents();
+  EXPECT_FALSE(Help()->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(QtProgramTest, FileVersionIsFourNumbersFromTheBuild) {
+  const QString version = QString::fromStdString(Fe().FileVersion());
   EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+\\.\\d+$").match(version).hasMatch())
       << version.toStdString();
   EXPECT_TRUE(version.startsWith(ARBALON_VERSION)) << ARBALON_VERSION;
@@ -111,7 +170,7 @@ class PictureLookup : public ::testing::Test {
   std::filesystem::path picture() const {
     return std::filesystem::path(ARBALON_TEST_DATA) / ".." / ".." / "assets" / "AVATAR.gif";
   }
-  testing::TempProgramFolder folder;
+  TempProgramFolder folder;
 };
 
 TEST_F(PictureLookup, TheCurrentFolderComesFirstThenTheProgramsFolder) {
@@ -127,19 +186,19 @@ TEST_F(PictureLookup, TheCurrentFolderComesFirstThenTheProgramsFolder) {
 }
 
 TEST_F(PictureLookup, AnUnreadablePictureLeavesTheViewEmpty) {
-  testing::TempProgramFolder::Write((folder.path() / "AVATAR.gif").string(), "GIF89a broken");
+  TempProgramFolder::Write((folder.path() / "AVATAR.gif").string(), "GIF89a broken");
   QLabel view;
-  EXPECT_FALSE(LoadAnimatedPicture(&view));
+  EXPECT_FALSE(LoadAnimatedPicture(&view, "AVATAR.gif"));
   EXPECT_EQ(view.movie(), nullptr);
   EXPECT_TRUE(view.pixmap().isNull());
 }
 
 TEST(ProgramIcon, NeverEmpty) {
-  testing::TempProgramFolder folder;  // no icon file beside the pretend executable
+  TempProgramFolder folder;  // no icon file beside the pretend executable
   const QIcon drawn = ProgramIcon();
   EXPECT_FALSE(drawn.isNull());
   EXPECT_FALSE(drawn.pixmap(32, 32).isNull());
 }
 
 }  // namespace
-}  // namespace arbalon
+}  // namespace arbalon::testing

@@ -1,127 +1,155 @@
-// The main window's life behind the notification-area icon, with the desktop
-// and the process replaced by recorders.
+// The main window's life behind the notification-area icon on real widgets,
+// with the desktop's notification area and the end of the process replaced
+// by recorders.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QWidget>
 
-#include "ui/tray.h"
+#include <filesystem>
 
-namespace arbalon {
+#include "qt/tray_icon.h"
+#include "window_fixture.h"
+
+namespace arbalon::testing {
 namespace {
 
-class TrayLifecycle : public ::testing::Test {
+// Whether the settings file existed when the window was hidden.
+class HideWatcher : public QObject {
+ public:
+  HideWatcher(QWidget* window, std::string settings) : settings_(std::move(settings)) {
+    window->installEventFilter(this);
+  }
+  bool hidden = false;
+  bool savedBeforeHidden = false;
+
  protected:
-  void SetUp() override {
-    form.setWindowTitle(
-        "Arbalon v1.0.0.0  by tallowmere (https://example.org/a/very/long/address/)");
-    form.show();
-    tray.saveSettings = [this] {
-      ++saves;
-      visibleWhenSaved = form.isVisible();
-    };
-    tray.trayAvailable = [this] { return available; };
-    tray.endProgram = [this] { ++endings; };
-    tray.endProgramAtOnce = [this] { ++haltings; };
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !hidden) {
+      hidden = true;
+      savedBeforeHidden = std::filesystem::exists(settings_);
+    }
+    return false;
   }
 
-  QWidget form;
-  TrayIcon tray{&form};
+ private:
+  std::string settings_;
+};
+
+class TrayLifecycle : public QtProgramTest {
+ protected:
+  void SetUp() override {
+    P().StartUp();
+    C().SetText(ControlId::MainForm,
+                "Arbalon v1.0.0.0  by tallowmere (https://example.org/a/very/long/address/)");
+    Fe().Tray().available = [this] { return available; };
+    ShowActive(MainWindow());
+  }
+  void TearDown() override { Fe().Tray().Remove(); }
+
+  void Minimise() {
+    MainWindow()->setWindowState(MainWindow()->windowState() | Qt::WindowMinimized);
+    QApplication::processEvents();
+  }
+  bool IconShown() { return Fe().Tray().Present(); }
+
   bool available = true;
-  int saves = 0, endings = 0, haltings = 0;
-  bool visibleWhenSaved = false;
 };
 
 TEST_F(TrayLifecycle, CloseSavesThenHidesBehindTheIcon) {
-  bool accept = true;
-  tray.MainWindowClose(accept);
-  EXPECT_FALSE(accept);
-  EXPECT_EQ(saves, 1);
-  EXPECT_TRUE(visibleWhenSaved) << "the file is written before the window disappears";
-  EXPECT_FALSE(form.isVisible());
-  EXPECT_TRUE(tray.IconPresent());
-  EXPECT_EQ(endings + haltings, 0);
+  HideWatcher watcher(MainWindow(), folder.settingsPath());
+  EXPECT_FALSE(MainWindow()->close());
+  EXPECT_TRUE(folder.settingsExist());
+  EXPECT_TRUE(watcher.savedBeforeHidden) << "the file is written before the window disappears";
+  EXPECT_FALSE(MainWindow()->isVisible());
+  EXPECT_TRUE(IconShown());
+  EXPECT_EQ(endings_ + quits_, 0);
 }
 
 TEST_F(TrayLifecycle, TheTipIsTheCaptionCutTo63Characters) {
-  ASSERT_GT(form.windowTitle().size(), 63);
-  tray.AddTrayIcon();
-  EXPECT_EQ(tray.Tip(), form.windowTitle().left(63));
-  tray.RemoveTrayIcon();
-  form.setWindowTitle("Arbalon v1.0.0.0");
-  tray.AddTrayIcon();
-  EXPECT_EQ(tray.Tip(), "Arbalon v1.0.0.0") << "read anew at each addition";
+  const QString caption = MainWindow()->windowTitle();
+  ASSERT_GT(caption.size(), 63);
+  Minimise();
+  EXPECT_EQ(Fe().Tray().Tip(), caption.left(63));
+  Fe().Tray().LeftButtonReleasedNow();
+  C().SetText(ControlId::MainForm, "Arbalon v1.0.0.0");
+  Minimise();
+  EXPECT_EQ(Fe().Tray().Tip(), "Arbalon v1.0.0.0") << "read anew at each addition";
 }
 
 TEST_F(TrayLifecycle, MinimiseHidesBehindTheIconWithoutSaving) {
-  EXPECT_TRUE(tray.MainWindowMinimise());
-  EXPECT_EQ(saves, 0);
-  EXPECT_FALSE(form.isVisible());
-  EXPECT_TRUE(tray.IconPresent());
+  Minimise();
+  EXPECT_FALSE(folder.settingsExist());
+  EXPECT_FALSE(MainWindow()->isVisible());
+  EXPECT_TRUE(IconShown());
 }
 
 TEST_F(TrayLifecycle, ALeftClickBringsTheWindowBackAndTakesTheIconAway) {
-  tray.MainWindowMinimise();
-  tray.LeftButtonReleased();
+  Minimise();
+  Fe().Tray().LeftButtonReleasedNow();
   QApplication::processEvents();
-  EXPECT_TRUE(form.isVisible());
-  EXPECT_FALSE(form.isMinimized());
-  EXPECT_FALSE(tray.IconPresent());
+  EXPECT_TRUE(MainWindow()->isVisible());
+  EXPECT_FALSE(MainWindow()->isMinimized());
+  EXPECT_FALSE(IconShown());
   // No second restore from a late report: the icon is gone.
-  form.hide();
-  tray.LeftButtonReleased();
+  MainWindow()->hide();
+  Fe().Tray().LeftButtonReleasedNow();
   QApplication::processEvents();
-  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(MainWindow()->isVisible());
 }
 
-TEST_F(TrayLifecycle, ARightDoubleClickEndsAtOnceWithoutSaving) {
-  bool accept = true;
-  tray.MainWindowClose(accept);
-  saves = 0;
-  tray.RightButtonDoubleClicked();
-  EXPECT_EQ(haltings, 1);
-  EXPECT_EQ(saves, 0);
-  EXPECT_EQ(endings, 0);
+TEST_F(TrayLifecycle, ARightDoubleClickSavesTheOwnNumbersAndEndsAtOnce) {
+  MainWindow()->close();
+  std::filesystem::remove(folder.settingsPath());
+  C().SetText(ControlId::edOurStrength, "321");
+  Fe().Tray().RightButtonPressed();
+  Fe().Tray().RightButtonPressed();
+  EXPECT_EQ(endings_, 1);
+  EXPECT_EQ(quits_, 0);
+  EXPECT_NE(folder.readSettings().find("Sila=321\r\n"), std::string::npos);
 }
 
 TEST_F(TrayLifecycle, OneRightClickDoesNothing) {
-  tray.MainWindowMinimise();
-  tray.RightButtonPressed();
+  Minimise();
+  Fe().Tray().RightButtonPressed();
   QApplication::processEvents();
-  EXPECT_EQ(haltings, 0);
-  EXPECT_FALSE(form.isVisible());
-  EXPECT_TRUE(tray.IconPresent());
+  EXPECT_EQ(endings_, 0);
+  EXPECT_FALSE(MainWindow()->isVisible());
+  EXPECT_TRUE(IconShown());
+  EXPECT_FALSE(folder.settingsExist());
 }
 
 TEST_F(TrayLifecycle, WithoutANotificationAreaCloseSavesAndEndsTheProgram) {
   available = false;
-  bool accept = true;
-  tray.MainWindowClose(accept);
-  EXPECT_EQ(saves, 1);
-  EXPECT_EQ(endings, 1);
-  EXPECT_EQ(haltings, 0);
-  EXPECT_FALSE(tray.IconPresent());
-  EXPECT_TRUE(form.isVisible()) << "never hidden with no way back";
+  EXPECT_FALSE(MainWindow()->close());
+  EXPECT_TRUE(folder.settingsExist());
+  EXPECT_EQ(quits_, 1);
+  EXPECT_EQ(endings_, 0);
+  EXPECT_FALSE(IconShown());
+  EXPECT_TRUE(MainWindow()->isVisible()) << "never hidden with no way back";
 }
 
 TEST_F(TrayLifecycle, WithoutANotificationAreaMinimiseIsLeftToTheWindow) {
   available = false;
-  EXPECT_FALSE(tray.MainWindowMinimise());
-  EXPECT_EQ(saves, 0);
-  EXPECT_FALSE(tray.IconPresent());
-  EXPECT_TRUE(form.isVisible());
+  Minimise();
+  EXPECT_FALSE(folder.settingsExist());
+  EXPECT_FALSE(IconShown());
+  EXPECT_TRUE(MainWindow()->isVisible());
+  EXPECT_TRUE(MainWindow()->isMinimized());
 }
 
 TEST_F(TrayLifecycle, TheWindowComesBackWhenTheNotificationAreaGoes) {
-  tray.MainWindowMinimise();
-  tray.CheckNotificationArea();
-  EXPECT_FALSE(form.isVisible()) << "still there: nothing changes";
+  Minimise();
+  Fe().Tray().CheckNotificationArea();
+  EXPECT_FALSE(MainWindow()->isVisible()) << "still there: nothing changes";
   available = false;
-  tray.CheckNotificationArea();
-  EXPECT_TRUE(form.isVisible());
-  EXPECT_FALSE(tray.IconPresent());
-  EXPECT_EQ(saves + endings + haltings, 0);
+  Fe().Tray().CheckNotificationArea();
+  EXPECT_TRUE(MainWindow()->isVisible());
+  EXPECT_FALSE(MainWindow()->isMinimized());
+  EXPECT_FALSE(IconShown());
+  EXPECT_FALSE(folder.settingsExist());
+  EXPECT_EQ(endings_ + quits_, 0);
 }
 
 }  // namespace
-}  // namespace arbalon
+}  // namespace arbalon::testing

@@ -8,8 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/author_flag.h"
-#include "engine/batch.h"
 #include "window_fixture.h"
 
 namespace arbalon::testing {
@@ -50,75 +48,76 @@ class WindowBatchTest : public WindowTest {
   }
 
   bool Finished() {
-    return !SimulationRunning() && !W().Controls().HasPending() &&
-           W().Button(btnSimulate)->isEnabled();
+    return !SimulationRunning() && !C().HasPending() && Fe().Button(btnSimulate)->isEnabled();
   }
   // Every result field shows what the batch last wrote.
   void ExpectWidgetsShowTheCopy() {
     for (ControlId id : kResults)
-      EXPECT_EQ(FromQString(W().Edit(id)->text()), C().Text(id)) << NameOf(id);
+      EXPECT_EQ(FromQString(Fe().Edit(id)->text()), C().Text(id)) << NameOf(id);
   }
 };
 
 TEST_F(WindowBatchTest, ABatchFromTheButtonFillsEveryResultField) {
-  QTest::mouseClick(W().Button(btnSimulate), Qt::LeftButton);
+  QTest::mouseClick(Fe().Button(btnSimulate), Qt::LeftButton);
   ASSERT_TRUE(SpinUntil([&] { return Finished(); }));
-  EXPECT_EQ(W().Edit(edProgress)->text(), "1000");
-  EXPECT_EQ(W().Edit(edOurAbsorb)->text(), QString::fromStdString(C().Text(edOurAbsorb)));
-  for (ControlId id : kResults) EXPECT_FALSE(W().Edit(id)->text().isEmpty()) << NameOf(id);
+  EXPECT_EQ(Fe().Edit(edProgress)->text(), "1000");
+  EXPECT_EQ(Fe().Edit(edOurAbsorb)->text(), QString::fromStdString(C().Text(edOurAbsorb)));
+  for (ControlId id : kResults) EXPECT_FALSE(Fe().Edit(id)->text().isEmpty()) << NameOf(id);
   ExpectWidgetsShowTheCopy();
 }
 
 TEST_F(WindowBatchTest, TheUserEditsAndClearsWhileABatchRuns) {
   C().SetText(edSimulationCount, "300000");
-  QTest::mouseClick(W().Button(btnSimulate), Qt::LeftButton);
-  ASSERT_TRUE(SpinUntil([&] { return !W().Button(btnSimulate)->isEnabled(); }));
+  QTest::mouseClick(Fe().Button(btnSimulate), Qt::LeftButton);
+  ASSERT_TRUE(SpinUntil([&] { return !Fe().Button(btnSimulate)->isEnabled(); }));
   // Typing and clearing while the worker reads and writes the same window.
   for (int round = 0; round < 5 && SimulationRunning(); ++round) {
-    QLineEdit* hp = W().Edit(edEnemyLifePoints);
+    QLineEdit* hp = Fe().Edit(edEnemyLifePoints);
     hp->clear();
     QTest::keyClicks(hp, "95");
-    QTest::keyClicks(W().Edit(edOurSkill), "1");
-    QTest::mouseClick(W().Button(btnClear), Qt::LeftButton);
-    EXPECT_EQ(W().Edit(edEnemyLifePoints)->text(), "");
+    QTest::keyClicks(Fe().Edit(edOurSkill), "1");
+    QTest::mouseClick(Fe().Button(btnClear), Qt::LeftButton);
+    EXPECT_EQ(Fe().Edit(edEnemyLifePoints)->text(), "");
     QTest::qWait(5);
   }
   ASSERT_TRUE(SpinUntil([&] { return Finished(); }, 120000));
   ExpectWidgetsShowTheCopy();
-  EXPECT_FALSE(W().Edit(edWinChance)->text().isEmpty());
-  EXPECT_EQ(W().Edit(edProgress)->text(), "300000");
+  EXPECT_FALSE(Fe().Edit(edWinChance)->text().isEmpty());
+  EXPECT_EQ(Fe().Edit(edProgress)->text(), "300000");
   // Clear emptied the enemy stats; the user's own edits stayed.
-  EXPECT_EQ(W().Edit(edEnemySkill)->text(), "");
-  EXPECT_TRUE(W().Edit(edOurSkill)->text().startsWith("50"));
+  EXPECT_EQ(Fe().Edit(edEnemySkill)->text(), "");
+  EXPECT_TRUE(Fe().Edit(edOurSkill)->text().startsWith("50"));
 }
 
 TEST_F(WindowBatchTest, AnEnemyReadInRestartsARunningBatch) {
   LoadLanguageFile(C(), "English.lng");
-  FixedClipboard page(ReadFile(ARBALON_TEST_DATA "/page_firefox_enemy_english.txt"));
-  W().SetClipboardSource(&page);
+  const std::string page = ReadFile(ARBALON_TEST_DATA "/page_firefox_enemy_english.txt");
+  Fe().clipboardText = [&] { return page; };
+  C().SetChecked(chkInstantSimulate, true);  // as the options window starts
   C().SetText(edSimulationCount, "2000000");
-  QTest::mouseClick(W().Button(btnSimulate), Qt::LeftButton);
+  QTest::mouseClick(Fe().Button(btnSimulate), Qt::LeftButton);
   ASSERT_TRUE(SpinUntil([&] { return C().Number(edProgress) > 1000; }));
   // A read-in enables the button and, with instant simulation, starts anew.
   C().SetText(edSimulationCount, "5000");
-  QTest::mouseClick(W().Button(btnRead), Qt::LeftButton);
+  QTest::mouseClick(Fe().Button(btnRead), Qt::LeftButton);
   ASSERT_TRUE(SpinUntil([&] { return Finished(); }, 120000));
-  EXPECT_EQ(W().Edit(edProgress)->text(), "5000");
+  EXPECT_EQ(Fe().Edit(edProgress)->text(), "5000");
   ExpectWidgetsShowTheCopy();
-  W().SetClipboardSource(nullptr);
+  Fe().clipboardText = nullptr;
 }
 
 TEST_F(WindowBatchTest, ARestartWhileTheErrorBoxIsOpenDoesNotDeadlock) {
+  Fe().runMessage = nullptr;
   AuthorOpponentFlag = true;
   C().SetText(edSimulationCount, "100");
-  QTest::mouseClick(W().Button(btnSimulate), Qt::LeftButton);
+  QTest::mouseClick(Fe().Button(btnSimulate), Qt::LeftButton);
   ASSERT_TRUE(SpinUntil([] { return OpenMessageBoxes().size() == 1; }));
   EXPECT_EQ(OpenMessageBoxes()[0]->windowTitle(), "Arbalon");
   EXPECT_EQ(OpenMessageBoxes()[0]->text(), "Error in simulation");
   EXPECT_TRUE(SimulationRunning());
   // The batch waits on its box; a new start stops it and takes the box away.
   QPointer<QMessageBox> first = OpenMessageBoxes()[0];
-  W().Simulate();
+  P().Simulate();
   ASSERT_TRUE(SpinUntil([&] {
     auto boxes = OpenMessageBoxes();
     return (!first || !first->isVisible()) && boxes.size() == 1;
@@ -149,12 +148,12 @@ TEST_F(WindowBatchTest, TheEventLoopStaysResponsiveDuringAMillionFights) {
   });
   clock.start();
   probe.start();
-  QTest::mouseClick(W().Button(btnSimulate), Qt::LeftButton);
+  QTest::mouseClick(Fe().Button(btnSimulate), Qt::LeftButton);
   bool typed = false;
   ASSERT_TRUE(SpinUntil(
       [&] {
         if (!typed && SimulationRunning() && ticks > 5) {
-          QTest::keyClicks(W().Edit(edEnemyLifePoints), "7");
+          QTest::keyClicks(Fe().Edit(edEnemyLifePoints), "7");
           typed = true;
         }
         return Finished();
@@ -167,7 +166,7 @@ TEST_F(WindowBatchTest, TheEventLoopStaysResponsiveDuringAMillionFights) {
   // blocked window thread shows gaps of seconds.
   EXPECT_LT(maxGap / 1'000'000, 250) << "largest gap between 5 ms ticks, ms";
   ExpectWidgetsShowTheCopy();
-  EXPECT_EQ(W().Edit(edProgress)->text(), "1000000");
+  EXPECT_EQ(Fe().Edit(edProgress)->text(), "1000000");
 }
 
 }  // namespace

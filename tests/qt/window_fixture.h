@@ -11,10 +11,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/language.h"
+#include "engine/author_flag.h"
+#include "engine/batch.h"
 #include "engine/codepage.h"
-#include "ui/main_window.h"
+#include "qt/qt_front_end.h"
+#include "qt/widgets.h"
+#include "tests/qt/options_test_support.h"
 
 namespace arbalon::testing {
 
@@ -56,28 +61,49 @@ inline void ShowActive(QWidget* window) {
   QApplication::setActiveWindow(window);
 }
 
-// A freshly built main window, with the site opener and the countdown's
-// message recorded instead of reaching the desktop.
-class WindowTest : public ::testing::Test {
+// The Qt program in a folder of its own (the settings file, Lang/ with both
+// shipped languages, no picture), its desktop services recorded: the
+// addresses opened, the message boxes (each counts as answered at once; a
+// test that wants the real boxes empties runMessage), the end of the event
+// loop and of the process. No window is built yet.
+class QtProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CurrentLanguageFile = "English.lng";
-    window_ = BuildMainWindow();
-    window_->SetUrlOpener([this](const QUrl& url) { opened_.push_back(url.toString()); });
-    window_->SetMessagePresenter([this](const QString& text) { messages_.push_back(text); });
+  QtProgramTest() {
+    folder.installLanguage("English.lng");
+    folder.installLanguage("Russian.lng");
+    AuthorOpponentFlag = false;
+    Fe().openAddress = [this](const std::string& address) {
+      opened_.push_back(QString::fromStdString(address));
+    };
+    Fe().runMessage = [this](const QString& text) { messages_.push_back(text); };
+    Fe().quitEventLoop = [this] { ++quits_; };
+    Fe().endProgramNow = [this] { ++endings_; };
   }
-  void TearDown() override {
-    window_.reset();
+  ~QtProgramTest() override {
+    StopSimulation();
+    p_.reset();
     CloseMessageBoxes();
-    CurrentLanguageFile = "English.lng";
+    AuthorOpponentFlag = false;
   }
 
-  MainWindow& W() { return *window_; }
-  Controls& C() { return window_->Controls(); }
+  QtFrontEnd& Fe() { return p_->frontEnd; }
+  Program& P() { return p_->program; }
+  ControlStore& C() { return p_->store; }
+  Form* FormOf(WindowId window) { return Fe().FormOf(window); }
+  Form* MainWindow() { return Fe().FormOf(WindowId::Main); }
 
-  std::unique_ptr<MainWindow> window_;
+  TempProgramFolder folder;
+  std::unique_ptr<QtProgram> p_ = std::make_unique<QtProgram>();
   std::vector<QString> opened_;
   std::vector<QString> messages_;
+  int quits_ = 0;
+  int endings_ = 0;
+};
+
+// A freshly built main window, nothing else of start-up done.
+class WindowTest : public QtProgramTest {
+ protected:
+  void SetUp() override { P().BuildMainWindow(); }
 };
 
 }  // namespace arbalon::testing

@@ -14,36 +14,18 @@
 #include <time.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "config/language.h"
-#include "config/paths.h"
-#include "engine/codepage.h"
 #include "engine/exact_odds.h"
 #include "program/analysis_view.h"
 #include "qt/analysis_canvas.h"
-#include "qt/qt_front_end.h"
-#include "qt/widgets.h"
-#include "tests/config/temp_folder.h"
+#include "tests/qt/window_fixture.h"
 
 namespace arbalon::testing {
 namespace {
 
 using enum ControlId;
 using std::chrono::milliseconds;
-
-bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 void Spin(int ms) {
   QElapsedTimer t;
@@ -92,58 +74,35 @@ class StallMeter {
   double lastWall_ = 0, lastCpu_ = 0, maxWall_ = 0, maxCpu_ = 0;
 };
 
-class AnalysisWindowTest : public ::testing::Test {
+class AnalysisWindowTest : public QtProgramTest {
  protected:
-  AnalysisWindowTest() {
-    SetExecutablePathForTesting(folder / "arbalon");
-    std::filesystem::create_directories(folder.path() / "Lang");
-    for (const char* name : {"English.lng", "Russian.lng"})
-      std::filesystem::copy_file(std::filesystem::path(ARBALON_LANG_SOURCE) / name,
-                                 folder.path() / "Lang" / name);
-    CurrentLanguageFile = "English.lng";
-  }
-  ~AnalysisWindowTest() override {
-    p.reset();
-    SetExecutablePathForTesting("");
-    CurrentLanguageFile = "English.lng";
-    AnalysisText = {};
-  }
+  ~AnalysisWindowTest() override { AnalysisText = {}; }
 
   void StartUp() {
-    p = std::make_unique<QtProgram>();
-    program().StartUp();
-    fe().ShowWindow(WindowId::Main);
-    QApplication::setActiveWindow(fe().FormOf(WindowId::Main));
+    P().StartUp();
+    Fe().ShowWindow(WindowId::Main);
+    QApplication::setActiveWindow(Fe().FormOf(WindowId::Main));
     analysis().SetDelay(milliseconds(0));
   }
-  QtFrontEnd& fe() { return p->frontEnd; }
-  Program& program() { return p->program; }
-  LiveAnalysis& analysis() { return program().Analysis(); }
-  QWidget* Window(WindowId w) { return fe().FormOf(w); }
-  Canvas* TheCanvas() { return qobject_cast<Canvas*>(fe().Object(cvAnalysis)); }
+  LiveAnalysis& analysis() { return P().Analysis(); }
+  QWidget* Window(WindowId w) { return Fe().FormOf(w); }
+  Canvas* TheCanvas() { return qobject_cast<Canvas*>(Fe().Object(cvAnalysis)); }
 
   // Typed as the user types: the field's text replaced key by key.
   void TypeInto(ControlId id, const char* text) {
-    QLineEdit* edit = fe().Edit(id);
+    QLineEdit* edit = Fe().Edit(id);
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, QString::fromLatin1(text));
   }
-  void TypeMatchup(const char* ownDamageMax = "10", const char* enemyLife = "90") {
-    const std::pair<ControlId, const char*> fields[] = {{edOurSkill, "50"},
-                                                        {edOurAgility, "40"},
-                                                        {edOurCharisma, "30"},
-                                                        {edOurArmour, "100"},
-                                                        {edOurDamageMin, "5"},
-                                                        {edOurDamageMax, ownDamageMax},
-                                                        {edEnemySkill, "45"},
-                                                        {edEnemyAgility, "45"},
-                                                        {edEnemyCharisma, "20"},
-                                                        {edEnemyArmour, "200"},
-                                                        {edEnemyDamageMin, "4"},
-                                                        {edEnemyDamageMax, "12"},
-                                                        {edEnemyLifePoints, enemyLife}};
+  void TypeMatchup() {
+    const std::pair<ControlId, const char*> fields[] = {
+        {edOurSkill, "50"},       {edOurAgility, "40"},    {edOurCharisma, "30"},
+        {edOurArmour, "100"},     {edOurDamageMin, "5"},   {edOurDamageMax, "10"},
+        {edEnemySkill, "45"},     {edEnemyAgility, "45"},  {edEnemyCharisma, "20"},
+        {edEnemyArmour, "200"},   {edEnemyDamageMin, "4"}, {edEnemyDamageMax, "12"},
+        {edEnemyLifePoints, "90"}};
     for (const auto& [id, text] : fields) TypeInto(id, text);
   }
   bool ShowsAdviceOfTheFields() {
@@ -151,9 +110,6 @@ class AnalysisWindowTest : public ::testing::Test {
     return s.current && s.result && s.result->hasAdvice && TheCanvas() &&
            TheCanvas()->List() == DrawAnalysis(s, AnalysisText, 560, 560);
   }
-
-  TempFolder folder;
-  std::unique_ptr<QtProgram> p;
 };
 
 QColor ColourAt(const QImage& image, int x, int y) {
@@ -164,19 +120,19 @@ TEST_F(AnalysisWindowTest, F2AndADoubleClickOpenItBesideTheMainWindowWhichGoesOn
   StartUp();
   TypeMatchup();
   EXPECT_EQ(Window(WindowId::Analysis), nullptr) << "created when first opened";
-  QTest::keyClick(fe().Edit(edOurSkill), Qt::Key_F2);
+  QTest::keyClick(Fe().Edit(edOurSkill), Qt::Key_F2);
   ASSERT_TRUE(Window(WindowId::Analysis));
   EXPECT_TRUE(Window(WindowId::Analysis)->isVisible());
   EXPECT_EQ(Window(WindowId::Analysis)->windowModality(), Qt::NonModal);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(Window(WindowId::Analysis)->windowTitle(), "Arbalon: analysis");
   ASSERT_TRUE(SpinUntil([&] { return ShowsAdviceOfTheFields(); }));
-  EXPECT_TRUE(fe().Edit(edWinChance)->toolTip().startsWith("Exact: 24.21 %. No batch yet."));
+  EXPECT_TRUE(Fe().Edit(edWinChance)->toolTip().startsWith("Exact: 24.21 %. No batch yet."));
 
   // The main window takes typing while the analysis shows, which follows it.
   QApplication::setActiveWindow(Window(WindowId::Main));
   TypeInto(edOurSkill, "60");
-  EXPECT_EQ(program().Store().Text(edOurSkill), "60");
+  EXPECT_EQ(P().Store().Text(edOurSkill), "60");
   ASSERT_TRUE(SpinUntil([&] { return ShowsAdviceOfTheFields(); }));
   EXPECT_EQ(analysis().State().result->numbers.own.skill, 60);
   EXPECT_TRUE(Window(WindowId::Analysis)->isVisible());
@@ -184,14 +140,14 @@ TEST_F(AnalysisWindowTest, F2AndADoubleClickOpenItBesideTheMainWindowWhichGoesOn
   // Closing hides it; a double-click on the win chance brings it back.
   Window(WindowId::Analysis)->close();
   EXPECT_FALSE(Window(WindowId::Analysis)->isVisible());
-  QTest::mouseDClick(fe().Edit(edWinChance), Qt::LeftButton);
+  QTest::mouseDClick(Fe().Edit(edWinChance), Qt::LeftButton);
   EXPECT_TRUE(Window(WindowId::Analysis)->isVisible());
 }
 
 TEST_F(AnalysisWindowTest, TheCanvasPaintsTheDisplayList) {
   StartUp();
   TypeMatchup();
-  program().DoubleClicked(edWinChance);
+  P().DoubleClicked(edWinChance);
   ASSERT_TRUE(SpinUntil([&] { return ShowsAdviceOfTheFields(); }));
   const QImage image = TheCanvas()->grab().toImage();
   ASSERT_EQ(image.size(), QSize(560, 560));
@@ -218,7 +174,7 @@ TEST_F(AnalysisWindowTest, TheCanvasPaintsTheDisplayList) {
 
 TEST_F(AnalysisWindowTest, EveryTextFitsItsBoxInBothShippedLanguages) {
   StartUp();
-  program().DoubleClicked(edWinChance);
+  P().DoubleClicked(edWinChance);
   const QFont font = TheCanvas()->font();
   QFont bold = font;
   bold.setBold(true);
@@ -271,12 +227,12 @@ TEST_F(AnalysisWindowTest, TypingWhileItRecomputesNeverHoldsUpTheWindowsThread) 
   TypeInto(edEnemyDamageMin, "0");
   TypeInto(edEnemyDamageMax, "5000");
   TypeInto(edEnemyLifePoints, "100000");
-  program().KeyPressed(WindowId::Main, Key::F2);
+  P().KeyPressed(WindowId::Main, Key::F2);
   // Shown once in full: the first paint of a window is not a keystroke's.
   ASSERT_TRUE(SpinUntil([&] { return ShowsAdviceOfTheFields(); }, 60000));
   QApplication::setActiveWindow(Window(WindowId::Main));
   analysis().SetDelay(milliseconds(20));
-  QLineEdit* armour = fe().Edit(edEnemyArmour);
+  QLineEdit* armour = Fe().Edit(edEnemyArmour);
   armour->setFocus();
 
   // The clock may be lengthened by a busy machine: a run that stalled on it

@@ -9,11 +9,12 @@
 #include <string>
 
 #include "config/language.h"
+#include "config/paths.h"
 #include "config/settings.h"
 #include "engine/codepage.h"
 #include "program/headless_window.h"
-#include "tests/ui/options_test_support.h"
-#include "ui/settings_binding.h"
+#include "program/settings_binding.h"
+#include "tests/config/temp_folder.h"
 
 namespace arbalon {
 namespace {
@@ -32,9 +33,36 @@ std::optional<ControlId> CheckedRadio(const Controls& window) {
   return checked;
 }
 
+// The settings file and the language folder of a pretend executable in a
+// fresh folder.
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    SetExecutablePathForTesting(folder_ / "arbalon");
+    CurrentLanguageFile = "English.lng";
+  }
+  ~ProgramFolder() {
+    SetExecutablePathForTesting("");
+    CurrentLanguageFile = "English.lng";
+  }
+  std::string settingsPath() const { return folder_ / "arbalon.ini"; }
+  std::string readSettings() const { return testing::ReadBytes(settingsPath()); }
+  void writeSettings(std::string_view bytes) const { testing::WriteBytes(settingsPath(), bytes); }
+  void removeSettings() const { std::filesystem::remove(testing::Native(settingsPath())); }
+  void installLanguage(const std::string& name) const {
+    std::filesystem::create_directories(folder_.path() / "Lang");
+    std::filesystem::copy_file(std::filesystem::path(ARBALON_LANG_SOURCE) / name,
+                               folder_.path() / "Lang" / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+ private:
+  testing::TempFolder folder_;
+};
+
 class OptionsBinding : public ::testing::Test {
  protected:
-  testing::TempProgramFolder folder;
+  ProgramFolder folder;
   HeadlessWindow window;
 };
 

@@ -15,7 +15,7 @@
 
 #include "engine/batch.h"
 #include "program/headless_window.h"
-#include "ui/main_window.h"
+#include "qt/qt_front_end.h"
 
 namespace arbalon {
 namespace {
@@ -46,10 +46,11 @@ void FillStats(Controls& c, int64_t fights) {
 // From the click on btnSimulate until the button is enabled again on screen
 // and every result field shows its final value.
 void BM_WindowBatchFromButton(benchmark::State& state) {
-  std::unique_ptr<MainWindow> window = BuildMainWindow();
-  QtControls& c = window->Controls();
+  auto program = std::make_unique<QtProgram>();
+  program->program.BuildMainWindow();
+  ControlStore& c = program->store;
   FillStats(c, state.range(0));
-  QPushButton* simulate = window->Button(ControlId::btnSimulate);
+  QPushButton* simulate = program->frontEnd.Button(ControlId::btnSimulate);
   // The window's thread sleeps between events, as in the program; a
   // millisecond beat lets this loop see the worker end.
   QTimer beat;
