@@ -14,13 +14,15 @@ namespace arbalon {
 // The program's windows and their behaviour, without a window toolkit: the
 // start-up order, the handlers of every control, the author link's blinking
 // and the hover looks, the language box, the countdown, the modal showing of
-// the secondary windows, the options window's rules and the life of the main
-// window behind the notification-area icon. A front end creates the widgets
+// the secondary windows, the options window's rules, the life of the main
+// window behind the notification-area icon and the live analysis beside the
+// batch (LiveAnalysis). A front end creates the widgets
 // (FrontEnd), forwards their events to the handlers below and shows the
 // store's values.
 //
 // Everything here runs on the window's thread. The batch of fights runs on
-// its own worker and reaches the windows through the store.
+// its own worker and reaches the windows through the store; the analysis's
+// computations run on another and come back through Woken.
 class Program {
  public:
   Program(ControlStore& store, FrontEnd& frontEnd);
@@ -34,7 +36,9 @@ class Program {
 
   // Start-up up to the event loop: BuildMainWindow, CompleteMainWindow,
   // BuildHelpWindow, then BuildOptionsWindow, which loads the settings and
-  // the language. Nothing is shown yet.
+  // the language; then the analysis starts on the numbers loaded (the tip
+  // of edWinChance; its window is built when first opened). Nothing is
+  // shown yet.
   void StartUp();
   // Shows the main window and runs the event loop until the program ends;
   // returns the exit code, 0.
