@@ -4,10 +4,10 @@
 //   arbalon-layout               every window and control
 //   arbalon-layout NAME...       the named windows' forms and controls only
 //
-// One line each: the window (Main, Options, Help), the control's name, and
-// its rectangle in the window's client area, x y width height. A form's line
-// gives its client size at 0 0; a control that fits its text or picture
-// gives 0 × 0. An unknown name is an error (exit code 2).
+// One line each: the window (Main, Options, Help, Analysis), the control's
+// name, and its rectangle in the window's client area, x y width height. A
+// form's line gives its client size at 0 0; a control that fits its text or
+// picture gives 0 × 0. An unknown name is an error (exit code 2).
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -29,6 +29,8 @@ std::string_view WindowName(WindowId window) {
       return "Options";
     case WindowId::Help:
       return "Help";
+    case WindowId::Analysis:
+      return "Analysis";
   }
   return "?";
 }
@@ -52,7 +54,8 @@ void Print(WindowId window, ControlId id) {
 int main(int argc, char** argv) {
   // Lines end in "\n" on every system, as scripts read them.
   arbalon::platform::UseBinaryStandardStreams();
-  constexpr WindowId kWindows[] = {WindowId::Main, WindowId::Options, WindowId::Help};
+  constexpr WindowId kWindows[] = {WindowId::Main, WindowId::Options, WindowId::Help,
+                                   WindowId::Analysis};
   if (argc <= 1) {
     for (WindowId window : kWindows) {
       const arbalon::WindowLayout& layout = arbalon::LayoutOf(window);

@@ -78,6 +78,51 @@ constexpr std::pair<std::string_view, std::string ReadInHintTexts::*> kHints[] =
     {"LayoutIE", &ReadInHintTexts::layoutIE},
 };
 
+// The [Analysis] keys and the fields they fill.
+constexpr AnalysisKey kAnalysis[] = {
+    {"Caption", &AnalysisTexts::caption},
+    {"TipExact", &AnalysisTexts::tipExact},
+    {"TipComputing", &AnalysisTexts::tipComputing},
+    {"TipNoExact", &AnalysisTexts::tipNoExact},
+    {"TipBatch", &AnalysisTexts::tipBatch},
+    {"TipNoBatch", &AnalysisTexts::tipNoBatch},
+    {"TipChanged", &AnalysisTexts::tipChanged},
+    {"TipOpen", &AnalysisTexts::tipOpen},
+    {"Outcomes", &AnalysisTexts::outcomes},
+    {"Win", &AnalysisTexts::win},
+    {"Knockout", &AnalysisTexts::knockout},
+    {"OnPoints", &AnalysisTexts::onPoints},
+    {"Draw", &AnalysisTexts::draw},
+    {"Loss", &AnalysisTexts::loss},
+    {"Damage", &AnalysisTexts::damage},
+    {"Exchanges", &AnalysisTexts::exchanges},
+    {"OwnTotals", &AnalysisTexts::ownTotals},
+    {"EnemyTotals", &AnalysisTexts::enemyTotals},
+    {"Mean", &AnalysisTexts::mean},
+    {"Advice", &AnalysisTexts::advice},
+    {"ColumnStat", &AnalysisTexts::columnStat},
+    {"ColumnPlus1", &AnalysisTexts::columnPlus1},
+    {"ColumnPlus10", &AnalysisTexts::columnPlus10},
+    {"ColumnChange", &AnalysisTexts::columnChange},
+    {"StatSkill", &AnalysisTexts::statSkill},
+    {"StatAgility", &AnalysisTexts::statAgility},
+    {"StatCharisma", &AnalysisTexts::statCharisma},
+    {"StatArmour", &AnalysisTexts::statArmour},
+    {"StatDamageMin", &AnalysisTexts::statDamageMin},
+    {"StatDamageMax", &AnalysisTexts::statDamageMax},
+    {"NoPart", &AnalysisTexts::noPart},
+    {"NotComputed", &AnalysisTexts::notComputed},
+    {"Batch", &AnalysisTexts::batch},
+    {"BatchLine", &AnalysisTexts::batchLine},
+    {"Inside", &AnalysisTexts::inside},
+    {"Outside", &AnalysisTexts::outside},
+    {"NoBatch", &AnalysisTexts::noBatch},
+    {"Changed", &AnalysisTexts::changed},
+    {"NoExact", &AnalysisTexts::noExact},
+    {"Computing", &AnalysisTexts::computing},
+    {"Assumes", &AnalysisTexts::assumes},
+};
+
 TParseOption ParseOptionOf(const IniFile& file) {
   return {file.Text("ParseOption", "Strength", "Strength"),
           file.Text("ParseOption", "Skill", "Skill"),
@@ -96,6 +141,9 @@ void ApplyLanguage(Controls& window, const IniFile& file) {
   const ReadInHintTexts defaults;
   for (const auto& [key, field] : kHints)
     HintTexts.*field = file.Text("Hints", key, defaults.*field);
+  const AnalysisTexts analysisDefaults;
+  for (const AnalysisKey& k : kAnalysis)
+    AnalysisText.*k.text = file.Text("Analysis", k.key, analysisDefaults.*k.text);
 }
 
 bool IsFolder(const std::string& path) {
@@ -133,6 +181,10 @@ std::optional<std::string> LanguageFilePath(std::string_view fileName) {
 }
 
 }  // namespace
+
+std::span<const AnalysisKey> AnalysisKeys() {
+  return kAnalysis;
+}
 
 std::string LanguageFolder() {
   const std::string base = ExecutableFolder();  // ends in a separator

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,69 @@ struct ReadInHintTexts {
 // then each field from its key, or its default when the key is missing.
 // Read and written on the GUI thread only.
 inline ReadInHintTexts HintTexts;
+
+// The texts of the analysis window and of the win chance's tip, from the
+// optional section [Analysis] of the language file, code page 1251. "%1" to
+// "%4" stand for the numbers put in.
+struct AnalysisTexts {
+  std::string caption = "Arbalon: analysis";
+  // The tip of edWinChance, its parts joined as the program needs them.
+  std::string tipExact = "Exact: %1 %.";
+  std::string tipComputing = "Exact: being computed.";
+  std::string tipNoExact = "Exact: none for these numbers.";
+  std::string tipBatch = "This batch: %1 % (95 %: %2\x96%3, %4 fights).";
+  std::string tipNoBatch = "No batch yet.";
+  std::string tipChanged = "The fields changed after this batch.";
+  std::string tipOpen = "Double-click or F2 opens the analysis.";
+  // The window.
+  std::string outcomes = "Outcome of a fight, exact";
+  std::string win = "Win %1 %";
+  std::string knockout = "Win by knockout";
+  std::string onPoints = "Win on points";
+  std::string draw = "Draw (counts as lost)";
+  std::string loss = "Loss";
+  std::string damage = "Expected damage per fight: mine %1, the enemy's %2";
+  std::string exchanges = "Exchanges per fight: %1";
+  std::string ownTotals = "My fight total";
+  std::string enemyTotals = "The enemy's fight total";
+  std::string mean = "mean %1";
+  std::string advice = "What to raise: the exact win chance";
+  std::string columnStat = "My stat";
+  std::string columnPlus1 = "+1";
+  std::string columnPlus10 = "+10";
+  std::string columnChange = "change";
+  std::string statSkill = "Skill";
+  std::string statAgility = "Agility";
+  std::string statCharisma = "Charisma";
+  std::string statArmour = "Armour";
+  std::string statDamageMin = "Damage min";
+  std::string statDamageMax = "Damage max";
+  std::string noPart = "Strength and constitution play no part in a fight.";
+  std::string notComputed = "n/a";
+  std::string batch = "The last batch";
+  std::string batchLine = "Win %1 % (95 %: %2\x96%3, %4 fights)";
+  std::string inside = "The exact %1 % lies inside the interval.";
+  std::string outside = "The exact %1 % lies outside the interval, as about one batch in 20 does.";
+  std::string noBatch = "No batch yet.";
+  std::string changed = "The fields changed after this batch: it is not compared.";
+  std::string noExact = "No exact answer for these numbers: %1";
+  std::string computing = "Computing...";
+  std::string assumes = "Exact: every draw uniform and independent; equal totals count as lost.";
+
+  friend bool operator==(const AnalysisTexts&, const AnalysisTexts&) = default;
+};
+
+// The keys of [Analysis], each with the text it fills.
+struct AnalysisKey {
+  std::string_view key;
+  std::string AnalysisTexts::*text;
+};
+std::span<const AnalysisKey> AnalysisKeys();
+
+// The process-wide analysis texts: the English defaults until the first
+// load, then each field from its key, or its default when the key is
+// missing. Read and written on the GUI thread only.
+inline AnalysisTexts AnalysisText;
 
 // The file name (without folder) of the selected language file. Read from and
 // written to the settings file, changed by the language combo box.

@@ -57,6 +57,8 @@ ControlId FormOf(WindowId window) {
       return ControlId::OptionsForm;
     case WindowId::Help:
       return ControlId::HelpForm;
+    case WindowId::Analysis:
+      return ControlId::AnalysisForm;
   }
   return ControlId::MainForm;
 }

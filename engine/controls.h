@@ -14,7 +14,7 @@ namespace arbalon {
 
 // Every control of the program's windows, window by window, each in the
 // window's creation order: the main window in its member order, then the
-// options and the help window. The engine, the page import, the language
+// options, the help and the analysis window. The engine, the page import, the language
 // and settings code and the window behaviour reach the windows only through
 // these names.
 #define ARBALON_CONTROLS(X)                                                     \
@@ -116,7 +116,10 @@ namespace arbalon {
   X(lblHelpNewVersion, Label, Help)                                             \
   X(edHelpText, EditBox, Help)                                                  \
   X(btnHelpClose, Button, Help)                                                 \
-  X(gifHelpAvatar, AnimatedImage, Help)
+  X(gifHelpAvatar, AnimatedImage, Help)                                         \
+  /* Analysis window. */                                                        \
+  X(AnalysisForm, Form, Analysis) /* the analysis window itself */              \
+  X(cvAnalysis, Canvas, Analysis)
 
 enum class ControlId : uint16_t {
 #define ARBALON_CONTROL_ID(name, kind, window) name,
@@ -139,11 +142,12 @@ enum class ControlKind : uint8_t {
   TimePicker,
   RadioButton,
   CheckBox,
+  Canvas,  // a surface the program draws on (program/display_list.h)
 };
 
 // The program's windows.
-enum class WindowId : uint8_t { Main, Options, Help };
-inline constexpr std::size_t kWindowCount = 3;
+enum class WindowId : uint8_t { Main, Options, Help, Analysis };
+inline constexpr std::size_t kWindowCount = 4;
 
 struct ControlInfo {
   ControlId id;
@@ -161,7 +165,7 @@ std::optional<ControlId> FindControl(std::string_view name);
 // The edit boxes of the main window in member order.
 std::span<const ControlId> MainEditBoxes();
 
-// The form of a window (MainForm, OptionsForm, HelpForm).
+// The form of a window (MainForm, OptionsForm, HelpForm, AnalysisForm).
 ControlId FormOf(WindowId window);
 
 // The eight stat fields of each side, in the order of a fighter's numbers:

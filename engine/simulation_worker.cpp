@@ -1,12 +1,12 @@
 #include "engine/simulation_worker.h"
 
-#include "engine/run_batch.h"
-
 namespace arbalon {
 
-SimulationWorker::SimulationWorker(Controls& window)
-    : thread_([this, &window](std::stop_token stop) {
-        RunBatch(window, stop);
+SimulationWorker::SimulationWorker(Controls& window,
+                                   std::function<void(const SimulationSummary&)> ended)
+    : thread_([this, &window, ended = std::move(ended)](std::stop_token stop) {
+        const SimulationSummary summary = RunBatch(window, stop);
+        if (ended) ended(summary);
         {
           std::lock_guard lock(mutex_);
           ended_ = true;

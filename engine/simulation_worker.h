@@ -1,17 +1,22 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "engine/controls.h"
+#include "engine/run_batch.h"
 
 namespace arbalon {
 
 // One batch on its own thread: runs RunBatch on the window once and ends.
 class SimulationWorker {
  public:
-  explicit SimulationWorker(Controls& window);
+  // `ended` runs on the batch's thread with what the batch gathered, once
+  // RunBatch has returned, stopped or not.
+  explicit SimulationWorker(Controls& window,
+                            std::function<void(const SimulationSummary&)> ended = {});
   // Stops and joins.
   ~SimulationWorker();
   SimulationWorker(const SimulationWorker&) = delete;

@@ -5,9 +5,14 @@
 #include <string_view>
 
 #include "engine/control_store.h"
+#include "program/display_list.h"
 #include "program/layout.h"
 
 namespace arbalon {
+
+// The keys a front end reports through Program::KeyPressed when one is
+// pressed in a window of the program, wherever the focus is in it.
+enum class Key : uint8_t { F2 };
 
 // What a window toolkit provides to the program: the windows built from
 // their layouts, and the platform's services. Everything runs on the
@@ -75,6 +80,17 @@ class FrontEnd : public ControlSink {
   // A note beside a control that blocks nothing and goes away by itself
   // after `ms` milliseconds (or at the next click).
   virtual void ShowHint(ControlId anchor, std::string_view text, int ms) = 0;
+
+  // The tip shown while the pointer rests on the control (code page 1251;
+  // line breaks as "\n"); empty: none. It replaces the one before.
+  virtual void SetToolTip(ControlId id, std::string_view text) = 0;
+  // The canvas shows this list from now on, repainting it whenever the
+  // toolkit needs: the background, then the items in order, in the canvas's
+  // own coordinates, cut at its edges.
+  virtual void PaintCanvas(ControlId canvas, const DisplayList& list) = 0;
+  // Any thread: Program::Woken is to be called on the window's thread soon.
+  // Calls made before it comes may be served by one call.
+  virtual void WakeProgram() = 0;
 };
 
 }  // namespace arbalon

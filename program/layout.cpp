@@ -240,10 +240,18 @@ constexpr ControlLayout kHelpControls[] = {
     {gifHelpAvatar, HelpForm, 8, 8, 0, 0, "", kPictureSize},
 };
 
+// One canvas over the whole client area: the program draws every figure.
+constexpr ControlLayout kAnalysisControls[] = {
+    {cvAnalysis, AnalysisForm, 0, 0, kAnalysisWidth, kAnalysisHeight, "", kNoFocus},
+};
+
 constexpr std::array<WindowLayout, kWindowCount> kWindows = {{
     {WindowId::Main, MainForm, "Arbalon by tallowmere", 192, 107, 636, 423, true, kMainControls},
     {WindowId::Options, OptionsForm, "Настройки", 351, 225, 302, 204, false, kOptionsControls},
     {WindowId::Help, HelpForm, "Помощь", 192, 107, 544, 491, false, kHelpControls},
+    // Beside the main window, to its right.
+    {WindowId::Analysis, AnalysisForm, "Arbalon: analysis", 836, 107, kAnalysisWidth,
+     kAnalysisHeight, false, kAnalysisControls},
 }};
 
 }  // namespace

@@ -31,7 +31,8 @@ std::size_t Index(WindowId window) {
 
 }  // namespace
 
-Program::Program(ControlStore& store, FrontEnd& frontEnd) : store_(store), frontEnd_(frontEnd) {}
+Program::Program(ControlStore& store, FrontEnd& frontEnd)
+    : store_(store), frontEnd_(frontEnd), analysis_(store, frontEnd) {}
 
 Program::~Program() {
   StopSimulation();
@@ -87,6 +88,7 @@ void Program::StartUp() {
   CompleteMainWindow();
   BuildHelpWindow();
   BuildOptionsWindow();
+  analysis_.Start();
 }
 
 int Program::Run() {
@@ -150,6 +152,8 @@ void Program::Clicked(ControlId id) {
     default:
       break;
   }
+  // Clear and the read-in write the fields.
+  analysis_.InputMayHaveChanged();
 }
 
 void Program::PointerEntered(ControlId id) {
@@ -197,6 +201,7 @@ void Program::TimerTicked(ControlId timer) {
 
 void Program::TextEdited(ControlId id, std::string_view text) {
   store_.TakeText(id, text);
+  analysis_.InputMayHaveChanged();
 }
 
 void Program::CheckedByUser(ControlId id, bool checked) {
@@ -206,14 +211,20 @@ void Program::CheckedByUser(ControlId id, bool checked) {
 void Program::ComboPicked(ControlId id, int index) {
   store_.TakeCurrentIndex(id, index);
   store_.TakeText(id, store_.ItemText(id, index));
-  if (id == cbLanguage) ChangeLanguage(store_);
+  if (id == cbLanguage) {
+    ChangeLanguage(store_);
+    analysis_.TextsChanged();
+  }
 }
 
 void Program::ComboTyped(ControlId id, std::string_view text) {
   // After typing no entry is current, whatever the field shows.
   store_.TakeText(id, text);
   store_.TakeCurrentIndex(id, -1);
-  if (id == cbLanguage) ChangeLanguage(store_);
+  if (id == cbLanguage) {
+    ChangeLanguage(store_);
+    analysis_.TextsChanged();
+  }
 }
 
 bool Program::CloseRequested(WindowId window) {
@@ -233,6 +244,9 @@ bool Program::CloseRequested(WindowId window) {
     case WindowId::Help:
       frontEnd_.HideWindow(WindowId::Help);
       break;
+    case WindowId::Analysis:
+      analysis_.Close();
+      break;
   }
   return false;
 }
@@ -246,6 +260,20 @@ void Program::WindowHidden(WindowId window) {
   // Nothing else would end the showing, and the other windows would stay
   // blocked.
   if (window != WindowId::Main && showing_[Index(window)]) frontEnd_.EndModal(window);
+}
+
+void Program::DoubleClicked(ControlId id) {
+  if (id == edWinChance) analysis_.Open();
+}
+
+void Program::KeyPressed(WindowId window, Key key) {
+  // Not from the modal windows: they let no other window take input.
+  if (key == Key::F2 && (window == WindowId::Main || window == WindowId::Analysis))
+    analysis_.Open();
+}
+
+void Program::Woken() {
+  analysis_.Woken();
 }
 
 // --- The main window behind the notification-area icon ---------------------------

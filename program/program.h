@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/control_store.h"
+#include "program/analysis.h"
 #include "program/front_end.h"
 #include "program/layout.h"
 
@@ -13,13 +14,15 @@ namespace arbalon {
 // The program's windows and their behaviour, without a window toolkit: the
 // start-up order, the handlers of every control, the author link's blinking
 // and the hover looks, the language box, the countdown, the modal showing of
-// the secondary windows, the options window's rules and the life of the main
-// window behind the notification-area icon. A front end creates the widgets
+// the secondary windows, the options window's rules, the life of the main
+// window behind the notification-area icon and the live analysis beside the
+// batch (LiveAnalysis). A front end creates the widgets
 // (FrontEnd), forwards their events to the handlers below and shows the
 // store's values.
 //
 // Everything here runs on the window's thread. The batch of fights runs on
-// its own worker and reaches the windows through the store.
+// its own worker and reaches the windows through the store; the analysis's
+// computations run on another and come back through Woken.
 class Program {
  public:
   Program(ControlStore& store, FrontEnd& frontEnd);
@@ -33,7 +36,9 @@ class Program {
 
   // Start-up up to the event loop: BuildMainWindow, CompleteMainWindow,
   // BuildHelpWindow, then BuildOptionsWindow, which loads the settings and
-  // the language. Nothing is shown yet.
+  // the language; then the analysis starts on the numbers loaded (the tip
+  // of edWinChance; its window is built when first opened). Nothing is
+  // shown yet.
   void StartUp();
   // Shows the main window and runs the event loop until the program ends;
   // returns the exit code, 0.
@@ -82,6 +87,12 @@ class Program {
   // The notification area went away; and it came back (an Explorer restart).
   void TrayHostGone();
   void TrayHostRestarted();
+  // A double-click on a control (the front end reports at least edWinChance's).
+  void DoubleClicked(ControlId id);
+  // A key of Key pressed in the window.
+  void KeyPressed(WindowId window, Key key);
+  // The call that FrontEnd::WakeProgram asked for.
+  void Woken();
 
   // --- The behaviour, also reachable directly --------------------------------
 
@@ -104,6 +115,10 @@ class Program {
   // into the settings file; a failed write shows its error. Returns whether
   // the file was written.
   bool SaveSettings();
+
+  // The exact odds: the tip of edWinChance and the analysis window, which a
+  // double-click on edWinChance or F2 opens.
+  LiveAnalysis& Analysis() { return analysis_; }
 
   // The look a control has now.
   const Look& LookOf(ControlId id) const { return looks_[static_cast<std::size_t>(id)]; }
@@ -129,6 +144,7 @@ class Program {
   bool iconPresent_ = false;
   bool iconAdded_ = false;  // ever
   std::string iconTip_;
+  LiveAnalysis analysis_;  // last: gone before anything it reaches
 };
 
 // The click handler of btnClear: empties the nine enemy fields, both average

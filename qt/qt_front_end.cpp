@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSocketNotifier>
 #include <QSpacerItem>
 #include <QUrl>
@@ -26,6 +27,7 @@
 #include <cstdlib>
 
 #include "program/program_settings.h"
+#include "qt/analysis_canvas.h"
 #include "qt/avatar.h"
 #include "qt/tray_icon.h"
 #include "qt/widgets.h"
@@ -36,6 +38,10 @@
 
 namespace arbalon {
 namespace {
+
+// What a byte through the wake-up pipe asks for.
+constexpr char kWakeStore = 1;
+constexpr char kWakeProgram = 2;
 
 std::size_t Index(WindowId window) {
   return static_cast<std::size_t>(window);
@@ -171,6 +177,11 @@ void QtFrontEnd::CreateWindow(WindowId window) {
   form->hiddenHandler = [this, window] {
     if (program_) program_->WindowHidden(window);
   };
+  auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), form);
+  f2->setContext(Qt::WindowShortcut);
+  connect(f2, &QShortcut::activated, this, [this, window] {
+    if (program_) program_->KeyPressed(window, Key::F2);
+  });
   if (window == WindowId::Main) {
     // The main menu: attached, without entries, and so not shown.
     menuBar_ = new QMenuBar(form);
@@ -184,6 +195,9 @@ void QtFrontEnd::CreateWindow(WindowId window) {
   }
   // Neither a border nor maximising changes the size.
   form->setFixedSize(layout.clientWidth, layout.clientHeight);
+  // Its place beside the main window lies past the right edge of a small
+  // screen.
+  if (window == WindowId::Analysis) KeepOnScreen(form);
 }
 
 QWidget* QtFrontEnd::CreateControl(const ControlLayout& c, QWidget* parent) {
@@ -285,6 +299,9 @@ QWidget* QtFrontEnd::CreateControl(const ControlLayout& c, QWidget* parent) {
     }
     case ControlKind::TimePicker:
       return nullptr;  // CreateLateControl
+    case ControlKind::Canvas:
+      widget = new Canvas(parent);
+      break;
   }
   objects_[static_cast<std::size_t>(id)] = widget;
   if (c.options & (kFitsText | kPictureSize)) {
@@ -341,6 +358,9 @@ void QtFrontEnd::Connect(ControlId id, QObject* object) {
   } else if (auto* edit = qobject_cast<QLineEdit*>(object)) {
     connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
       if (program_) program_->TextEdited(id, FromQString(text));
+    });
+    new DoubleClickRelay(edit, [this, id] {
+      if (program_) program_->DoubleClicked(id);
     });
   } else if (auto* box = qobject_cast<QComboBox*>(object)) {
     connect(box, &QComboBox::activated, this, [this, id](int index) {
@@ -537,6 +557,14 @@ QLabel* QtFrontEnd::Hint() const {
   return hint_;
 }
 
+void QtFrontEnd::SetToolTip(ControlId id, std::string_view text) {
+  if (QWidget* w = Widget(id)) w->setToolTip(ToQString(text));
+}
+
+void QtFrontEnd::PaintCanvas(ControlId canvas, const DisplayList& list) {
+  if (auto* c = qobject_cast<Canvas*>(Object(canvas))) c->Show(list);
+}
+
 // --- The store's sink ----------------------------------------------------------------------
 
 void QtFrontEnd::ShowText(ControlId id, std::string_view text) {
@@ -579,7 +607,8 @@ void QtFrontEnd::ShowText(ControlId id, std::string_view text) {
       break;
     case ControlKind::TimePicker:
     case ControlKind::Timer:
-      // The picker's text follows its value; a timer has none.
+    case ControlKind::Canvas:
+      // The picker's text follows its value; a timer and a canvas have none.
       break;
   }
   applying_ = false;
@@ -632,17 +661,27 @@ void QtFrontEnd::ShowItems(ControlId id, const std::vector<std::string>& items, 
 }
 
 void QtFrontEnd::RequestFlush() {
-  const char byte = 1;
   // The pipe's end is non-blocking and drained at each wake-up, so it never
   // fills; a failed write would only mean a wake-up is already pending.
-  [[maybe_unused]] const auto written = ::write(wakeWrite_, &byte, 1);
+  [[maybe_unused]] const auto written = ::write(wakeWrite_, &kWakeStore, 1);
+}
+
+void QtFrontEnd::WakeProgram() {
+  [[maybe_unused]] const auto written = ::write(wakeWrite_, &kWakeProgram, 1);
 }
 
 void QtFrontEnd::OnWake() {
   char buffer[64];
-  while (::read(wakeRead_, buffer, sizeof buffer) > 0) {
+  bool store = false;
+  bool program = false;
+  for (ssize_t n; (n = ::read(wakeRead_, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t i = 0; i < n; ++i) {
+      store = store || buffer[i] == kWakeStore;
+      program = program || buffer[i] == kWakeProgram;
+    }
   }
-  store_.OnWake();
+  if (store) store_.OnWake();
+  if (program && program_) program_->Woken();
 }
 
 void QtFrontEnd::FlushLater(int ms) {

@@ -101,6 +101,9 @@ class QtFrontEnd final : public QObject, public FrontEnd {
   std::string FileVersion() override;
   void LoadPicture(ControlId view, std::string_view fileName) override;
   void ShowHint(ControlId anchor, std::string_view text, int ms) override;
+  void SetToolTip(ControlId id, std::string_view text) override;
+  void PaintCanvas(ControlId canvas, const DisplayList& list) override;
+  void WakeProgram() override;
 
   // --- ControlSink --------------------------------------------------------------
   void ShowText(ControlId id, std::string_view text) override;

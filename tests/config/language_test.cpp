@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "config/ini.h"
 #include "config/paths.h"
 #include "engine/codepage.h"
 #include "program/headless_window.h"
@@ -323,6 +324,35 @@ TEST_F(LanguageTest, AFileOfAHundredThousandSectionsLoads) {
   EXPECT_EQ(window_.Text(ControlId::btnRead), "ReadIn");
 }
 
+TEST_F(LanguageTest, TheAnalysisSectionIsOptionalAndEachMissingKeyKeepsItsDefault) {
+  const AnalysisTexts defaults;
+  AnalysisTexts one;
+  one.caption = "Mine";
+  one.loss = "";
+  struct Case {
+    const char* file;  // nullptr: no such file
+    const AnalysisTexts& expected;
+  };
+  const Case cases[] = {
+      {"[Interface]\r\nStrength=Might\r\n", defaults},
+      {"[Analysis]\r\nCaption=Mine\r\nLoss=\r\nUnknown=x\r\n", one},
+      {"[Analysis]\r\n", defaults},
+      {nullptr, defaults},
+  };
+  const std::string lang = MakeLangFolder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file ? c.file : "missing");
+    AnalysisText.caption = "left over";
+    fs::remove(lang + "/Test.lng");
+    if (c.file) WriteBytes(lang + "/Test.lng", c.file);
+    LoadLanguageFile(window_, "Test.lng");
+    EXPECT_TRUE(AnalysisText == c.expected);
+    EXPECT_EQ(AnalysisText.caption, c.expected.caption);
+    EXPECT_EQ(AnalysisText.loss, c.expected.loss);
+  }
+  AnalysisText = {};
+}
+
 // The shipped files: code page 1251, CR LF, every key present.
 TEST(ShippedLanguageFiles, SetEveryTextAndLabel) {
   const std::map<ControlId, std::string> russian = {
@@ -374,6 +404,30 @@ TEST(ShippedLanguageFiles, SetEveryTextAndLabel) {
       EXPECT_TRUE(ParseOption == EnglishLabels());
     }
   }
+  ParseOption = {};
+}
+
+// The English file says what the built-in defaults say; the Russian one has
+// every text of its own but the two column headings of numbers.
+TEST(ShippedLanguageFiles, HoldEveryAnalysisText) {
+  const AnalysisTexts english;
+  for (const char* name : {"English.lng", "Russian.lng"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(ARBALON_LANG_SOURCE) + "/" + name;
+    const IniFile file(ReadBytes(path));
+    HeadlessWindow window;
+    ASSERT_TRUE(LoadLanguageFileFromPath(window, path));
+    for (const AnalysisKey& k : AnalysisKeys()) {
+      SCOPED_TRACE(std::string(k.key));
+      EXPECT_TRUE(file.Value("Analysis", k.key));
+      const bool sameInBoth = k.key == "ColumnPlus1" || k.key == "ColumnPlus10";
+      if (std::string_view(name) == "English.lng" || sameInBoth)
+        EXPECT_EQ(AnalysisText.*k.text, english.*k.text);
+      else
+        EXPECT_NE(AnalysisText.*k.text, english.*k.text);
+    }
+  }
+  AnalysisText = {};
   ParseOption = {};
 }
 

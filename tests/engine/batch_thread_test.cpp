@@ -5,12 +5,14 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/author_flag.h"
 #include "engine/batch.h"
+#include "engine/format.h"
 #include "program/headless_window.h"
 
 namespace arbalon {
@@ -213,6 +215,61 @@ TEST_F(BatchThreadTest, StartsFromSeveralThreadsLeaveOneBatchAtATime) {
   std::sort(runs.begin(), runs.end());
   EXPECT_EQ(std::adjacent_find(runs.begin(), runs.end()), runs.end());
   EXPECT_FALSE(SimulationRunning());
+}
+
+// What the last batch to run to its end leaves behind, and who hears of it.
+TEST_F(BatchThreadTest, AFinishedBatchIsNotedWithItsNumbersAndAStoppedOneIsNot) {
+  std::atomic<int> heard{0};
+  std::atomic<bool> onOtherThread{true};
+  const std::thread::id self = std::this_thread::get_id();
+  const uint64_t listener = AddBatchFinishedListener([&] {
+    ++heard;
+    if (std::this_thread::get_id() == self) onOtherThread = false;
+  });
+  std::atomic<int> heardToo{0};
+  const uint64_t other = AddBatchFinishedListener([&] { ++heardToo; });
+  HeadlessWindow w;
+  SetMatchup(w, "400");
+  const uint64_t before = LastFinishedBatch() ? LastFinishedBatch()->serial : 0;
+  StartSimulation(w);
+  WaitForSimulation();
+  std::optional<FinishedBatch> batch = LastFinishedBatch();
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(batch->serial, before + 1);
+  EXPECT_EQ(batch->fightsRun, 400);
+  EXPECT_EQ(TwoDecimals(batch->fightsWon * 100 / 400.0), w.Text(ControlId::edWinChance));
+  EXPECT_EQ(batch->own.skill, 50);
+  EXPECT_EQ(batch->own.damageMax, 10);
+  EXPECT_EQ(batch->enemy.armour, 200);
+  EXPECT_EQ(batch->enemy.lifePoints, 90);
+  EXPECT_TRUE(batch->numbersHeld);
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(onOtherThread);
+
+  // A field changed while the batch runs: its numbers did not hold.
+  SetMatchup(w, "2147483647");
+  StartSimulation(w);
+  WaitUntil([&] { return w.Number(ControlId::edProgress) > 50; });
+  StopSimulation();
+  EXPECT_EQ(LastFinishedBatch()->serial, before + 1) << "a stopped batch is not noted";
+  w.SetText(ControlId::edSimulationCount, "300000");
+  StartSimulation(w);
+  w.SetText(ControlId::edEnemyArmour, "201");
+  WaitForSimulation();
+  batch = LastFinishedBatch();
+  EXPECT_EQ(batch->serial, before + 2);
+  EXPECT_EQ(batch->enemy.armour, 200);
+  EXPECT_FALSE(batch->numbersHeld);
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(heardToo, 2);
+
+  RemoveBatchFinishedListener(listener);
+  StartSimulation(w);
+  WaitForSimulation();
+  EXPECT_EQ(heard, 2) << "removed";
+  EXPECT_EQ(heardToo, 3);
+  RemoveBatchFinishedListener(other);
+  EXPECT_EQ(LastFinishedBatch()->serial, before + 3);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -58,6 +59,15 @@ class FakeFrontEnd : public FrontEnd {
   std::deque<WindowId> postedCloses;
   int flushRequests = 0;
   int flushesLater = 0;
+  std::map<ControlId, std::string> toolTips;
+  std::map<ControlId, DisplayList> canvases;
+  int paints = 0;
+  std::atomic<int> wakes{0};  // asked for from any thread, not yet delivered
+
+  // Delivers the wake-up asked for, as the event loop would.
+  void DeliverWakes() {
+    if (wakes.exchange(0) > 0 && program_) program_->Woken();
+  }
 
   // Delivers the posted close requests, as the event loop would.
   void DeliverPostedCloses() {
@@ -84,6 +94,8 @@ class FakeFrontEnd : public FrontEnd {
         return "Options";
       case WindowId::Help:
         return "Help";
+      case WindowId::Analysis:
+        return "Analysis";
     }
     return "?";
   }
@@ -181,6 +193,12 @@ class FakeFrontEnd : public FrontEnd {
   void ShowHint(ControlId anchor, std::string_view text, int) override {
     hints.push_back(std::string(NameOf(anchor)) + ": " + std::string(text));
   }
+  void SetToolTip(ControlId id, std::string_view text) override { toolTips[id] = text; }
+  void PaintCanvas(ControlId canvas, const DisplayList& list) override {
+    canvases[canvas] = list;
+    ++paints;
+  }
+  void WakeProgram() override { ++wakes; }
 
   // --- ControlSink
   void ShowText(ControlId id, std::string_view text) override { shownText[id] = text; }

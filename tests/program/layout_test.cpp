@@ -123,6 +123,11 @@ constexpr Place kHelp[] = {
     {gifHelpAvatar, HelpForm, 8, 8, 0, 0, ""},
 };
 
+// One canvas over the whole client area.
+constexpr Place kAnalysis[] = {
+    {cvAnalysis, AnalysisForm, 0, 0, 560, 560, ""},
+};
+
 struct Window {
   WindowId id;
   const char* caption;
@@ -134,6 +139,8 @@ const Window kWindows[] = {
     {WindowId::Main, "Arbalon by tallowmere", 192, 107, 636, 423, kMain},
     {WindowId::Options, "Настройки", 351, 225, 302, 204, kOptions},
     {WindowId::Help, "Помощь", 192, 107, 544, 491, kHelp},
+    // To the right of the main window.
+    {WindowId::Analysis, "Arbalon: analysis", 836, 107, 560, 560, kAnalysis},
 };
 
 TEST(LayoutTest, EveryWindowHoldsItsControlsInCreationOrderAtTheirPlaces) {
