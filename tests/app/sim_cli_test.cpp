@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -543,10 +544,29 @@ TEST(Execute, JsonShowsTheExactFiguresAsNumbers) {
       const char* pattern :
       {R"("exact": \{(\n    "[A-Za-z]+": \d+\.\d{6},?){8}\n  \})",
        R"("interval": \{\n    "winChance": \{"low": \d+\.\d{6}, "high": \d+\.\d{6}\}\n  \})",
-       R"("advise": \{(\n    "edOur[A-Za-z]+": \{"plus1": \d+\.\d{6}, "plus10": \d+\.\d{6}\},?){6}\n  \})",
-       R"("histogram": \{\n    "own": \[[-+.e0-9]+(, [-+.e0-9]+)*\],\n    "enemy": \[[-+.e0-9]+(, [-+.e0-9]+)*\]\n  \})"}) {
+       R"("advise": \{(\n    "edOur[A-Za-z]+": \{"plus1": \d+\.\d{6}, "plus10": \d+\.\d{6}\},?){6}\n  \})"}) {
     EXPECT_TRUE(std::regex_search(json, std::regex(pattern))) << pattern;
   }
+  // The histograms are long: read element by element (a regular expression
+  // over them recurses once per element, too deep for a Windows stack).
+  for (const char* side : {"own", "enemy"}) {
+    const std::string key = std::string("\"") + side + "\": [";
+    const std::size_t begin = json.find(key);
+    ASSERT_NE(begin, std::string::npos) << side;
+    const std::size_t end = json.find(']', begin);
+    ASSERT_NE(end, std::string::npos) << side;
+    std::istringstream elements(json.substr(begin + key.size(), end - begin - key.size()));
+    int count = 0;
+    for (std::string element; std::getline(elements, element, ',');) {
+      char* rest = nullptr;
+      const char* text = element.c_str() + (element.starts_with(' ') ? 1 : 0);
+      std::strtod(text, &rest);
+      EXPECT_TRUE(rest != text && *rest == '\0') << side << ": " << element;
+      ++count;
+    }
+    EXPECT_GT(count, 1) << side;
+  }
+  EXPECT_NE(json.find("\"histogram\": {\n    \"own\": ["), std::string::npos);
 }
 
 TEST(Main, HelpDescribesEveryOption) {
