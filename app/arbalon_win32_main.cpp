@@ -1,6 +1,7 @@
 // The windowed program on plain Win32: start-up, the event loop, exit code 0.
-#include <objbase.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <objbase.h>
 
 #include "win32/win32_front_end.h"
 

@@ -18,7 +18,9 @@ done
 echo "=== windows (cross-built, tests under Wine) ==="
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
-scripts/wine_session.sh ctest --preset windows -j "$jobs"
+# With a display of its own: Wine creates no windows without one, and the
+# Win32 front end's tests need them.
+ARBALON_WINE_DISPLAY=new scripts/wine_session.sh ctest --preset windows -j "$jobs"
 
 if [[ -x scripts/fuzz.sh ]]; then
   echo "=== fuzz ==="
