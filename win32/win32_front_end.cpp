@@ -437,7 +437,12 @@ void Win32FrontEnd::OnCommand(WORD, WORD code, HWND control) {
       // field shows the picked entry.
       if (code == CBN_SELCHANGE)
         ::PostMessageW(service_, kComboPickedMessage, static_cast<WPARAM>(id), 0);
-      if (code == CBN_EDITCHANGE) program_->ComboTyped(id, Cp1251FromWide(WindowText(control)));
+      if (code == CBN_EDITCHANGE) {
+        // Only a change is typing: some edit controls report keys that
+        // change nothing (Wine's, for Ctrl+A after a click).
+        const std::string text = Cp1251FromWide(WindowText(control));
+        if (text != store_.Text(id)) program_->ComboTyped(id, text);
+      }
       break;
     default:
       break;

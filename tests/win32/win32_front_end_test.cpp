@@ -235,22 +235,40 @@ TEST_F(Win32FrontEndTest, TextsGoBothWaysInCodePage1251) {
 
 TEST_F(Win32FrontEndTest, ThePickedLanguageLoadsAndTypingLoadsNone) {
   StartUp();
+  HWND main = fe().FormHandle(WindowId::Main);
   HWND box = H(cbLanguage);
+  HWND edit = ::FindWindowExW(box, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
   ASSERT_EQ(::SendMessageW(box, CB_GETCOUNT, 0, 0), 2);
   const auto russian =
       ::SendMessageW(box, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(L"Russian.lng"));
   ASSERT_GE(russian, 0);
-  // The user picks the entry: the list's selection, then its change event.
-  ::SendMessageW(box, CB_SETCURSEL, russian, 0);
-  ::SendMessageW(fe().FormHandle(WindowId::Main), WM_COMMAND,
-                 MAKEWPARAM(::GetDlgCtrlID(box), CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
-  ASSERT_TRUE(PumpUntil([] { return CurrentLanguageFile == "Russian.lng"; }));
-  EXPECT_EQ(TextOf(H(btnRead)), L"Вчитать");
-  EXPECT_EQ(TextOf(box), L"Russian.lng");
+  // The ways a user picks an entry: in the list, and with the arrow keys in
+  // the edit field of the closed box.
+  const std::pair<const char*, std::function<void()>> picks[] = {
+      {"list",
+       [&] {
+         ::SendMessageW(box, CB_SETCURSEL, russian, 0);
+         ::SendMessageW(main, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(box), CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(box));
+       }},
+      {"arrow key",
+       [&] {
+         ::SendMessageW(box, CB_SETCURSEL, russian == 0 ? 1 : russian - 1, 0);
+         ::SendMessageW(edit, WM_KEYDOWN, russian == 0 ? VK_UP : VK_DOWN, 0);
+       }},
+  };
+  for (const auto& [how, pick] : picks) {
+    SCOPED_TRACE(how);
+    CurrentLanguageFile = "English.lng";
+    pick();
+    EXPECT_TRUE(PumpUntil([] { return CurrentLanguageFile == "Russian.lng"; }))
+        << "CurrentLanguageFile: " << CurrentLanguageFile;
+    EXPECT_EQ(TextOf(H(btnRead)), L"Вчитать");
+    EXPECT_EQ(TextOf(box), L"Russian.lng");
+  }
 
   // One letter typed into the edit field: no entry is current.
-  HWND edit = ::FindWindowExW(box, nullptr, L"Edit", nullptr);
-  ASSERT_NE(edit, nullptr);
   ::SendMessageW(edit, WM_CHAR, L'x', 0);
   fe().ProcessPendingMessages();
   EXPECT_EQ(CurrentLanguageFile, "");
