@@ -326,6 +326,18 @@ click_on "$options" rbFireFox
 click_on "$options" btnOptionsOk
 check "ОК hides the options window" wait_for 10 hidden_named 'Настройки'
 
+# The countdown from one second: then the message box "COFE", captioned with
+# the program's title, in front.
+activate "$w"
+read -r px py pw ph < <(awk '$2 == "dtCountdown" { print $3, $4, $5, $6 }' <<<"$places")
+xdotool mousemove --window "$w" $((px + pw * 3 / 4)) $((py + ph / 2)) click 1 sleep 0.3 \
+  key --clearmodifiers Up
+click_on "$w" btnCountdownStart
+check "the countdown ends with a message box captioned Arbalon" wait_for 10 shown_named 'Arbalon'
+activate "$(window_named 'Arbalon')"
+xdotool key --clearmodifiers Return
+check "Enter closes the box" wait_for 10 hidden_named 'Arbalon'
+
 # The read-ins: the Russian language (its page labels), then the own page and
 # an enemy page from the clipboard. An enemy read-in starts a batch.
 activate "$w"

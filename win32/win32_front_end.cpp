@@ -196,6 +196,9 @@ Win32FrontEnd::Win32FrontEnd(ControlStore& store) : store_(store) {
 }
 
 Win32FrontEnd::~Win32FrontEnd() {
+  // The windows report their destruction (activation, hiding) to nobody: the
+  // program may be gone already.
+  program_ = nullptr;
   store_.Attach(nullptr);
   HideHint();
   RemoveTrayIcon();
