@@ -55,6 +55,26 @@ if [[ ${1:-} != --in-session ]]; then
   done
   ((failed == 0)) || { echo "0 passed, $failed failed"; exit 1; }
 
+  # One self-contained program: nothing to put beside it but the system's
+  # own libraries.
+  only_system_dlls() {
+    local dll bad=0
+    for dll in $(x86_64-w64-mingw32-objdump -p "$bin/arbalon.exe" | sed -n 's/.*DLL Name: //p'); do
+      case ${dll,,} in
+        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | gdiplus.dll | \
+          version.dll | ole32.dll | msvcrt.dll | advapi32.dll) ;;
+        *)
+          echo "  imports $dll"
+          bad=1
+          ;;
+      esac
+    done
+    ((bad == 0))
+  }
+  if command -v x86_64-w64-mingw32-objdump >/dev/null; then
+    check "arbalon.exe imports system DLLs only" only_system_dlls
+  fi
+
   work=$(mktemp -d /tmp/arbalon-e2e-windows-XXXXXX)
   pids=()
   cleanup() {
@@ -84,12 +104,14 @@ if [[ ${1:-} != --in-session ]]; then
   cp -r "$bin/Lang" "$bin/arbalon.exe" "$bin/AVATAR.gif" "$work/app/"
   cp "$bin/arbalon-places.exe" "$work/tools/"
   # The session's Wine uses this display from its first process on.
-  ARBALON_WINE_DISPLAY=$DISPLAY scripts/wine_session.sh "$0" --in-session "$work"
+  ARBALON_WINE_DISPLAY=$DISPLAY scripts/wine_session.sh "$0" --in-session "$work" "$passed" "$failed"
   exit $?
 fi
 
 # --- Inside the session ---------------------------------------------------------
 work=$2
+passed=${3:-0}
+failed=${4:-0}
 app=$work/app
 ini=$app/arbalon.ini
 log=$work/arbalon.log
@@ -250,7 +272,7 @@ batch_busy() {
 # --- First run: a fresh folder --------------------------------------------------
 start_program
 check "the main window appears" wait_for 60 main_shown
-((failed == 0)) || finish
+main_shown || finish
 w=$(main_window)
 check "the caption carries the four-part version from the resource and the author's site" \
   caption_is_versioned

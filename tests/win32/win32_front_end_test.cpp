@@ -23,8 +23,10 @@
 #include "config/platform.h"
 #include "engine/batch.h"
 #include "engine/codepage.h"
+#include "program/program_settings.h"
 #include "tests/config/temp_folder.h"
 #include "win32/picture_view.h"
+#include "win32/wide_text.h"
 #include "win32/win32_front_end.h"
 
 namespace arbalon::win32 {
@@ -140,6 +142,60 @@ TEST_F(Win32FrontEndTest, ControlsStandWhereTheLayoutPutsThem) {
   const RECT notice = ClientPlace(H(lblTranslateNotice));
   EXPECT_GT(notice.right - notice.left, 300);
   EXPECT_GT(notice.bottom - notice.top, 8);
+}
+
+TEST_F(Win32FrontEndTest, TheCaptionCarriesTheVersionResourcesFileVersion) {
+  StartUp();
+  EXPECT_EQ(fe().FileVersion(), ARBALON_PROJECT_VERSION);
+  EXPECT_EQ(TextOf(fe().FormHandle(WindowId::Main)),
+            WideFromUtf8(MainCaption(ARBALON_PROJECT_VERSION)));
+}
+
+TEST_F(Win32FrontEndTest, LinkLabelsTakeTheHoverLooksAndOpenTheirAddressOnAClick) {
+  StartUp();
+  HWND link = H(lblNewVersion);
+  const LPARAM inside = MAKELPARAM(3, 3);
+  ::SendMessageW(link, WM_MOUSEMOVE, 0, inside);
+  EXPECT_TRUE(p->program.LookOf(lblNewVersion).underline);
+  EXPECT_EQ(p->program.LookOf(lblNewVersion).text, Colour::Blue);
+  ::SendMessageW(link, WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(p->program.LookOf(lblNewVersion).underline);
+  EXPECT_EQ(p->program.LookOf(lblNewVersion).text, Colour::Olive);
+
+  // A press and a release on the label is a click; a release elsewhere is
+  // none.
+  ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+  ::SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(500, 3));
+  EXPECT_TRUE(opened.empty());
+  ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+  ::SendMessageW(link, WM_LBUTTONUP, 0, inside);
+  EXPECT_EQ(opened, std::vector<std::string>{std::string(AuthorSiteAddress)});
+  // The hand cursor, as over the command buttons.
+  for (ControlId id : {lblNewVersion, lblAuthorLink, btnSimulate}) {
+    ::SendMessageW(H(id), WM_SETCURSOR, reinterpret_cast<WPARAM>(H(id)),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_HAND)) << NameOf(id);
+  }
+}
+
+TEST_F(Win32FrontEndTest, AHintShowsBelowItsControlAndGoesAwayAfterItsTime) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  auto hint = [&]() -> HWND {
+    for (HWND w = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w != nullptr;
+         w = ::FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
+      if (::GetWindow(w, GW_OWNER) == fe().FormHandle(WindowId::Main) && ::IsWindowVisible(w))
+        return w;
+    }
+    return nullptr;
+  };
+  fe().ShowHint(btnRead, Utf8ToCp1251("Ничего не вчитано"), 200);
+  ASSERT_TRUE(PumpUntil([&] { return hint() != nullptr; }));
+  RECT tip, button;
+  ::GetWindowRect(hint(), &tip);
+  ::GetWindowRect(H(btnRead), &button);
+  EXPECT_GE(tip.top, button.bottom - 1);
+  EXPECT_TRUE(PumpUntil([&] { return hint() == nullptr; }));
 }
 
 TEST_F(Win32FrontEndTest, FieldOptionsBecomeTheEditBoxesStyles) {
