@@ -885,7 +885,6 @@ void Win32FrontEnd::RunModal(WindowId window) {
     }
   }
   modalEnded_[Index(window)] = false;
-  inModal_[Index(window)] = true;
   ShowWindow(window);
   MSG msg;
   bool quit = false;
@@ -898,7 +897,6 @@ void Win32FrontEnd::RunModal(WindowId window) {
     if (got < 0) break;
     DispatchOne(msg);
   }
-  inModal_[Index(window)] = false;
   // Before this window goes: otherwise the system would activate another
   // program's window.
   for (HWND h : disabled) ::EnableWindow(h, TRUE);

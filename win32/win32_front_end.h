@@ -132,7 +132,6 @@ class Win32FrontEnd final : public FrontEnd {
   std::array<bool, kControlCount> timersRunning_{};
   std::array<int, kWindowCount> dpi_{};
   std::array<bool, kWindowCount> modalEnded_{};
-  std::array<bool, kWindowCount> inModal_{};
   std::array<HWND, kWindowCount> lastFocus_{};
   std::array<SIZE, kWindowCount> fixedSize_{};  // the window's outer size, once made
   struct FormTag {
