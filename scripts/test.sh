@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test: the release build,
 # the AddressSanitizer/UndefinedBehaviorSanitizer and ThreadSanitizer builds,
-# the Windows build with its tests under Wine, then the bounded fuzz runs and
-# the end-to-end run of the real program.
+# the Windows build with its tests and the end-to-end run of arbalon.exe
+# under Wine, then the bounded fuzz runs and the end-to-end run of the real
+# program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,11 @@ done
 echo "=== windows (cross-built, tests under Wine) ==="
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
-scripts/wine_session.sh ctest --preset windows -j "$jobs"
+# With a display of its own: Wine creates no windows without one, and the
+# Win32 front end's tests need them.
+ARBALON_WINE_DISPLAY=new scripts/wine_session.sh ctest --preset windows -j "$jobs"
+echo "=== windows end to end (arbalon.exe under Wine) ==="
+scripts/e2e_windows.sh
 
 if [[ -x scripts/fuzz.sh ]]; then
   echo "=== fuzz ==="

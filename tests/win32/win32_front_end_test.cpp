@@ -1,0 +1,455 @@
+// The Win32 front end as its windows show it: sizes, places, styles, the
+// Tab order, the texts both ways, the language box, message boxes, the modal
+// showing, the clipboard, timers, the picture and the time picker. The
+// behaviour behind the windows is tested on the program layer; these check
+// that the Win32 controls carry it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/language.h"
+#include "config/paths.h"
+#include "config/platform.h"
+#include "engine/batch.h"
+#include "engine/codepage.h"
+#include "program/program_settings.h"
+#include "tests/config/temp_folder.h"
+#include "win32/picture_view.h"
+#include "win32/wide_text.h"
+#include "win32/win32_front_end.h"
+
+namespace arbalon::win32 {
+namespace {
+
+using enum ControlId;
+using arbalon::testing::TempFolder;
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t buffer[512] = {};
+  ::GetWindowTextW(hwnd, buffer, static_cast<int>(std::size(buffer)));
+  return buffer;
+}
+
+RECT ClientPlace(HWND control) {
+  RECT r;
+  ::GetWindowRect(control, &r);
+  ::MapWindowPoints(nullptr, ::GetAncestor(control, GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+class Win32FrontEndTest : public ::testing::Test {
+ protected:
+  Win32FrontEndTest() {
+    SetExecutablePathForTesting(folder / "arbalon.exe");
+    CurrentLanguageFile = "English.lng";
+    p->frontEnd.openAddress = [this](const std::string& address) { opened.push_back(address); };
+    p->frontEnd.endProgramNow = [this] { ended = true; };
+  }
+  void SetUp() override {
+    // Wine creates no window without a display.
+    HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                   nullptr, nullptr);
+    if (probe == nullptr)
+      GTEST_SKIP() << "no windows without a display (ARBALON_WINE_DISPLAY=new gives Wine one)";
+    ::DestroyWindow(probe);
+  }
+  ~Win32FrontEndTest() override {
+    StopSimulation();
+    p.reset();
+    SetExecutablePathForTesting("");
+    CurrentLanguageFile = "English.lng";
+  }
+
+  void Install(const std::filesystem::path& source, const std::string& into) {
+    std::filesystem::create_directories((folder.path() / into).parent_path());
+    std::filesystem::copy_file(source, folder.path() / into,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  void StartUp() {
+    Install(std::filesystem::path(ARBALON_LANG_SOURCE) / "English.lng", "Lang/English.lng");
+    Install(std::filesystem::path(ARBALON_LANG_SOURCE) / "Russian.lng", "Lang/Russian.lng");
+    p->program.StartUp();
+    fe().ProcessPendingMessages();
+  }
+  // Runs the messages until `done` holds, for at most five seconds.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      fe().ProcessPendingMessages();
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+  }
+
+  Win32FrontEnd& fe() { return p->frontEnd; }
+  HWND H(ControlId id) { return fe().Handle(id); }
+
+  TempFolder folder;
+  std::unique_ptr<Win32Program> p = std::make_unique<Win32Program>();
+  std::vector<std::string> opened;
+  bool ended = false;
+};
+
+TEST_F(Win32FrontEndTest, WindowsHaveTheLayoutsClientSizesAndAFixedSize) {
+  StartUp();
+  for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help}) {
+    SCOPED_TRACE(NameOf(FormOf(window)));
+    const WindowLayout& layout = LayoutOf(window);
+    HWND form = fe().FormHandle(window);
+    RECT client;
+    ASSERT_TRUE(::GetClientRect(form, &client));
+    EXPECT_EQ(client.right, layout.clientWidth);
+    EXPECT_EQ(client.bottom, layout.clientHeight);
+    const auto style = ::GetWindowLongPtrW(form, GWL_STYLE);
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
+    EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, layout.minimiseBox);
+    EXPECT_FALSE(::IsWindowVisible(form)) << "start-up shows nothing";
+  }
+  EXPECT_EQ(::GetWindow(fe().FormHandle(WindowId::Help), GW_OWNER),
+            fe().FormHandle(WindowId::Main));
+}
+
+TEST_F(Win32FrontEndTest, ControlsStandWhereTheLayoutPutsThem) {
+  StartUp();
+  for (const ControlInfo& info : AllControls()) {
+    const ControlLayout* c = FindLayout(info.id);
+    if (c == nullptr || H(info.id) == nullptr) continue;
+    SCOPED_TRACE(info.name);
+    const Rect want = ClientRectOf(info.id);
+    const RECT got = ClientPlace(H(info.id));
+    EXPECT_EQ(got.left, want.x);
+    EXPECT_EQ(got.top, want.y);
+    if (c->options & (kFitsText | kPictureSize)) continue;
+    EXPECT_EQ(got.right - got.left, want.width);
+    // A combo box's window is as high as its open list.
+    if (info.kind != ControlKind::ComboBox) {
+      EXPECT_EQ(got.bottom - got.top, want.height);
+    }
+  }
+  // A label that fits its text is as wide as the text.
+  const RECT notice = ClientPlace(H(lblTranslateNotice));
+  EXPECT_GT(notice.right - notice.left, 300);
+  EXPECT_GT(notice.bottom - notice.top, 8);
+}
+
+TEST_F(Win32FrontEndTest, TheCaptionCarriesTheVersionResourcesFileVersion) {
+  StartUp();
+  EXPECT_EQ(fe().FileVersion(), ARBALON_PROJECT_VERSION);
+  EXPECT_EQ(TextOf(fe().FormHandle(WindowId::Main)),
+            WideFromUtf8(MainCaption(ARBALON_PROJECT_VERSION)));
+}
+
+TEST_F(Win32FrontEndTest, LinkLabelsTakeTheHoverLooksAndOpenTheirAddressOnAClick) {
+  StartUp();
+  HWND link = H(lblNewVersion);
+  const LPARAM inside = MAKELPARAM(3, 3);
+  ::SendMessageW(link, WM_MOUSEMOVE, 0, inside);
+  EXPECT_TRUE(p->program.LookOf(lblNewVersion).underline);
+  EXPECT_EQ(p->program.LookOf(lblNewVersion).text, Colour::Blue);
+  ::SendMessageW(link, WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(p->program.LookOf(lblNewVersion).underline);
+  EXPECT_EQ(p->program.LookOf(lblNewVersion).text, Colour::Olive);
+
+  // A press and a release on the label is a click; a release elsewhere is
+  // none.
+  ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+  ::SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(500, 3));
+  EXPECT_TRUE(opened.empty());
+  ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+  ::SendMessageW(link, WM_LBUTTONUP, 0, inside);
+  EXPECT_EQ(opened, std::vector<std::string>{std::string(AuthorSiteAddress)});
+  // The hand cursor, as over the command buttons.
+  for (ControlId id : {lblNewVersion, lblAuthorLink, btnSimulate}) {
+    ::SendMessageW(H(id), WM_SETCURSOR, reinterpret_cast<WPARAM>(H(id)),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_HAND)) << NameOf(id);
+  }
+}
+
+TEST_F(Win32FrontEndTest, AHintShowsBelowItsControlAndGoesAwayAfterItsTime) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  auto hint = [&]() -> HWND {
+    for (HWND w = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w != nullptr;
+         w = ::FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
+      if (::GetWindow(w, GW_OWNER) == fe().FormHandle(WindowId::Main) && ::IsWindowVisible(w))
+        return w;
+    }
+    return nullptr;
+  };
+  fe().ShowHint(btnRead, Utf8ToCp1251("Ничего не вчитано"), 200);
+  ASSERT_TRUE(PumpUntil([&] { return hint() != nullptr; }));
+  RECT tip, button;
+  ::GetWindowRect(hint(), &tip);
+  ::GetWindowRect(H(btnRead), &button);
+  EXPECT_GE(tip.top, button.bottom - 1);
+  EXPECT_TRUE(PumpUntil([&] { return hint() == nullptr; }));
+}
+
+TEST_F(Win32FrontEndTest, FieldOptionsBecomeTheEditBoxesStyles) {
+  StartUp();
+  struct Case {
+    ControlId id;
+    LONG_PTR set, clear;
+  };
+  const Case cases[] = {
+      {edOurStrength, ES_NUMBER | ES_CENTER | WS_TABSTOP, ES_READONLY},
+      {edSimulationCount, ES_NUMBER | ES_CENTER, ES_READONLY},
+      {edEnemyAvgDamage, ES_READONLY | ES_CENTER | WS_TABSTOP, ES_NUMBER},
+      {edWinChance, ES_READONLY | ES_RIGHT, ES_NUMBER},
+      {edProgress, ES_READONLY | ES_NUMBER | WS_DISABLED, 0},
+      {edHelpText, ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL, ES_NUMBER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(NameOf(c.id));
+    const LONG_PTR style = ::GetWindowLongPtrW(H(c.id), GWL_STYLE);
+    EXPECT_EQ(style & c.set, c.set);
+    EXPECT_EQ(style & c.clear, 0);
+  }
+}
+
+TEST_F(Win32FrontEndTest, TabGoesThroughTheControlsInCreationOrder) {
+  StartUp();
+  HWND main = fe().FormHandle(WindowId::Main);
+  auto nameOf = [&](HWND hwnd) -> std::string {
+    for (const ControlInfo& info : AllControls())
+      if (H(info.id) == hwnd) return std::string(info.name);
+    return "?";
+  };
+  std::vector<std::string> order;
+  HWND at = H(edOurStrength);
+  do {
+    order.push_back(nameOf(at));
+    at = ::GetNextDlgTabItem(main, at, FALSE);
+  } while (at != nullptr && at != H(edOurStrength) && order.size() < kControlCount);
+
+  // The layout's order over the controls that take the focus; the disabled
+  // edProgress never does.
+  std::vector<std::string> expected;
+  for (const ControlLayout& c : LayoutOf(WindowId::Main).controls) {
+    const ControlKind kind = InfoOf(c.id).kind;
+    const bool takesFocus = kind == ControlKind::EditBox || kind == ControlKind::Button ||
+                            kind == ControlKind::ComboBox || kind == ControlKind::TimePicker;
+    if (takesFocus && !(c.options & kDisabled)) expected.emplace_back(NameOf(c.id));
+  }
+  EXPECT_EQ(order, expected);
+  auto after = [&](std::string_view name) -> std::string {
+    for (std::size_t i = 0; i < order.size(); ++i)
+      if (order[i] == name) return order[(i + 1) % order.size()];
+    return "(missing)";
+  };
+  EXPECT_EQ(after("edEnemyAgility"), "edEnemyLifePoints");
+  EXPECT_EQ(after("edEnemyLifePoints"), "edEnemyConstitution");
+  EXPECT_EQ(after("btnCountdownPause"), "cbLanguage");
+  EXPECT_EQ(after("cbLanguage"), "dtCountdown");
+  EXPECT_EQ(after("dtCountdown"), "edOurStrength");
+}
+
+TEST_F(Win32FrontEndTest, TextsGoBothWaysInCodePage1251) {
+  StartUp();
+  ControlStore& store = p->store;
+  store.SetText(gbOur, Utf8ToCp1251("Мои характеристики"));
+  EXPECT_EQ(TextOf(H(gbOur)), L"Мои характеристики");
+  store.SetText(MainForm, Utf8ToCp1251("Арбалет"));
+  EXPECT_EQ(TextOf(fe().FormHandle(WindowId::Main)), L"Арбалет");
+
+  // What the user types reaches the store; letters do not reach a
+  // digits-only field.
+  struct Typed {
+    ControlId id;
+    std::wstring keys;
+    std::string text;
+  };
+  const Typed typed[] = {
+      {edOurStrength, L"4x2", "42"},
+      {edEnemyLifePoints, L"-7", "7"},
+      {edSimulationCount, L"\b\b\b\b25", "25"},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(NameOf(t.id));
+    const int end = ::GetWindowTextLengthW(H(t.id));
+    ::SendMessageW(H(t.id), EM_SETSEL, end, end);
+    for (wchar_t key : t.keys) ::SendMessageW(H(t.id), WM_CHAR, key, 0);
+    EXPECT_EQ(store.Text(t.id), t.text);
+  }
+  // A read-only field takes nothing.
+  ::SendMessageW(H(edWinChance), WM_CHAR, L'5', 0);
+  EXPECT_EQ(store.Text(edWinChance), "");
+}
+
+TEST_F(Win32FrontEndTest, ThePickedLanguageLoadsAndTypingLoadsNone) {
+  StartUp();
+  HWND main = fe().FormHandle(WindowId::Main);
+  HWND box = H(cbLanguage);
+  HWND edit = ::FindWindowExW(box, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(::SendMessageW(box, CB_GETCOUNT, 0, 0), 2);
+  const auto russian =
+      ::SendMessageW(box, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(L"Russian.lng"));
+  ASSERT_GE(russian, 0);
+  // The ways a user picks an entry: in the list, and with the arrow keys in
+  // the edit field of the closed box.
+  const std::pair<const char*, std::function<void()>> picks[] = {
+      {"list",
+       [&] {
+         ::SendMessageW(box, CB_SETCURSEL, russian, 0);
+         ::SendMessageW(main, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(box), CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(box));
+       }},
+      {"arrow key",
+       [&] {
+         ::SendMessageW(box, CB_SETCURSEL, russian == 0 ? 1 : russian - 1, 0);
+         ::SendMessageW(edit, WM_KEYDOWN, russian == 0 ? VK_UP : VK_DOWN, 0);
+       }},
+  };
+  for (const auto& [how, pick] : picks) {
+    SCOPED_TRACE(how);
+    CurrentLanguageFile = "English.lng";
+    pick();
+    EXPECT_TRUE(PumpUntil([] { return CurrentLanguageFile == "Russian.lng"; }))
+        << "CurrentLanguageFile: " << CurrentLanguageFile;
+    EXPECT_EQ(TextOf(H(btnRead)), L"Вчитать");
+    EXPECT_EQ(TextOf(box), L"Russian.lng");
+  }
+
+  // One letter typed into the edit field: no entry is current.
+  ::SendMessageW(edit, WM_CHAR, L'x', 0);
+  fe().ProcessPendingMessages();
+  EXPECT_EQ(CurrentLanguageFile, "");
+}
+
+// Calls `poll` every few milliseconds from whichever message loop runs (a
+// message box's or a modal showing's own) until it returns true.
+std::function<bool()> gPoll;
+void CALLBACK Poll(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (!gPoll || gPoll()) ::KillTimer(nullptr, timer);
+}
+
+TEST_F(Win32FrontEndTest, AMessageBoxWaitsForItsAnswerOrGoesAwayAtAStop) {
+  StartUp();
+  for (const bool userAnswers : {true, false}) {
+    SCOPED_TRACE(userAnswers ? "the user answers" : "the batch stops");
+    std::stop_source stop;
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+      p->store.ShowMessage("COFE", stop.get_token());
+      returned = true;
+    });
+    HWND box = nullptr;
+    bool returnedWhileOpen = true, textShown = false;
+    gPoll = [&] {
+      const std::vector<HWND> boxes = fe().OpenMessageBoxes();
+      if (boxes.size() != 1) return false;
+      box = boxes.front();
+      returnedWhileOpen = returned;
+      for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        textShown = textShown || TextOf(c) == L"COFE";
+      EXPECT_EQ(TextOf(box), L"Arbalon");
+      EXPECT_EQ(::GetWindow(box, GW_OWNER), fe().FormHandle(WindowId::Main));
+      if (userAnswers)
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+      else
+        stop.request_stop();
+      return true;
+    };
+    ::SetTimer(nullptr, 0, 10, &Poll);
+    const bool closed =
+        PumpUntil([&] { return box != nullptr && returned && fe().OpenMessageBoxes().empty(); });
+    gPoll = nullptr;
+    worker.join();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(textShown);
+    EXPECT_FALSE(returnedWhileOpen) << "the worker waits while the box is open";
+  }
+}
+
+TEST_F(Win32FrontEndTest, AModalWindowKeepsTheOthersFromInputUntilItsCloseRequest) {
+  StartUp();
+  HWND main = fe().FormHandle(WindowId::Main);
+  HWND help = fe().FormHandle(WindowId::Help);
+  fe().ShowWindow(WindowId::Main);
+  bool mainEnabledDuring = true, helpShownDuring = false;
+  gPoll = [&] {
+    mainEnabledDuring = ::IsWindowEnabled(main) != 0;
+    helpShownDuring = ::IsWindowVisible(help) != 0;
+    ::PostMessageW(help, WM_CLOSE, 0, 0);  // the close box
+    return true;
+  };
+  ::SetTimer(nullptr, 0, 10, &Poll);
+  p->program.ShowSecondaryWindow(WindowId::Help);
+  gPoll = nullptr;
+  EXPECT_FALSE(mainEnabledDuring);
+  EXPECT_TRUE(helpShownDuring);
+  EXPECT_TRUE(::IsWindowEnabled(main));
+  // The second close request, posted by the showing, hides the window.
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(help); }));
+  EXPECT_FALSE(p->program.Showing(WindowId::Help));
+}
+
+TEST_F(Win32FrontEndTest, TheClipboardsUnicodeTextArrivesInCodePage1251WithCrLf) {
+  StartUp();
+  const std::wstring put = L"Сила\n45\r\nУрон 12 - 19\0after the NUL";
+  const std::wstring all(put.data(), put.size() + 14);
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  HGLOBAL data = ::GlobalAlloc(GMEM_MOVEABLE, (all.size() + 1) * sizeof(wchar_t));
+  ASSERT_NE(data, nullptr);
+  std::copy_n(all.c_str(), all.size() + 1, static_cast<wchar_t*>(::GlobalLock(data)));
+  ::GlobalUnlock(data);
+  ASSERT_NE(::SetClipboardData(CF_UNICODETEXT, data), nullptr);
+  ::CloseClipboard();
+  EXPECT_EQ(fe().ClipboardText(), Utf8ToCp1251("Сила\r\n45\r\nУрон 12 - 19"));
+}
+
+TEST_F(Win32FrontEndTest, TimersTickThroughTheProgram) {
+  StartUp();
+  ASSERT_FALSE(p->program.AuthorLinkHighlighted());
+  fe().SetTimerInterval(tmrBlink, 20);
+  EXPECT_EQ(fe().TimerInterval(tmrBlink), 20);
+  EXPECT_TRUE(PumpUntil([&] { return p->program.AuthorLinkHighlighted(); }));
+  EXPECT_TRUE(PumpUntil([&] { return !p->program.AuthorLinkHighlighted(); }));
+}
+
+TEST_F(Win32FrontEndTest, TheAvatarPlaysItsFramesAtItsOwnSize) {
+  Install(std::filesystem::path(ARBALON_ASSET_SOURCE) / "AVATAR.gif", "AVATAR.gif");
+  StartUp();
+  for (ControlId view : {gifAvatar, gifHelpAvatar}) {
+    SCOPED_TRACE(NameOf(view));
+    EXPECT_EQ(picture_view::FrameCount(H(view)), 5);
+    const RECT r = ClientPlace(H(view));
+    EXPECT_EQ(r.right - r.left, 100);
+    EXPECT_EQ(r.bottom - r.top, 100);
+  }
+  // Not a picture: the view stays as it was.
+  const std::string broken = folder / "broken.gif";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(broken, "GIF89a not really"));
+  EXPECT_FALSE(picture_view::Load(H(gifAvatar), std::filesystem::path(broken).wstring()));
+  EXPECT_EQ(picture_view::FrameCount(H(gifAvatar)), 5);
+}
+
+TEST_F(Win32FrontEndTest, TheTimePickerHoldsTheTimeOfDay) {
+  StartUp();
+  const auto style = ::GetWindowLongPtrW(H(dtCountdown), GWL_STYLE);
+  EXPECT_EQ(style & DTS_TIMEFORMAT, DTS_TIMEFORMAT);
+  EXPECT_EQ(fe().PickerSeconds(dtCountdown), 0);
+  const std::pair<int, int> cases[] = {{3661, 3661}, {86399, 86399}, {-5, 0}, {90000, 86399}};
+  for (auto [set, want] : cases) {
+    fe().SetPickerSeconds(dtCountdown, set);
+    EXPECT_EQ(fe().PickerSeconds(dtCountdown), want) << set;
+  }
+}
+
+}  // namespace
+}  // namespace arbalon::win32

@@ -1,0 +1,1282 @@
+#include "win32/win32_front_end.h"
+
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <gdiplus.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+
+#include "config/paths.h"
+#include "config/platform.h"
+#include "program/program_settings.h"
+#include "win32/picture_view.h"
+#include "win32/wide_text.h"
+
+namespace arbalon::win32 {
+namespace {
+
+constexpr wchar_t kFormClass[] = L"ArbalonForm";
+constexpr wchar_t kServiceClass[] = L"ArbalonService";
+
+// Command identifiers of the controls: the control's index after this, clear
+// of IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Escape.
+constexpr int kControlIdBase = 1000;
+
+// The notification area reports the mouse over the icon with this message to
+// the main window; the icon's own number.
+constexpr UINT kTrayMessage = WM_USER + 59;
+constexpr UINT kTrayIconId = 1;
+
+// Work posted to the service window.
+constexpr UINT kWakeMessage = WM_APP + 1;         // the store has changes for this thread
+constexpr UINT kOpenBoxMessage = WM_APP + 2;      // wParam: the box's ticket
+constexpr UINT kComboPickedMessage = WM_APP + 3;  // wParam: the combo box's index
+constexpr UINT kTrayRefusedMessage = WM_APP + 4;  // the shell did not take the icon
+
+// Timers of the service window; the controls' timers follow kControlTimerBase.
+constexpr UINT_PTR kFrameTimer = 1;
+constexpr UINT_PTR kHintTimer = 2;
+constexpr UINT_PTR kTrayWatchTimer = 3;
+constexpr UINT_PTR kControlTimerBase = 100;
+// How often the notification area is looked for while the icon is in it.
+constexpr UINT kTrayWatchInterval = 2000;
+
+// The closed height of a combo box's list, in the layout's pixels.
+constexpr int kComboListHeight = 160;
+// The widest line of a note before it wraps, in the layout's pixels.
+constexpr int kHintWidth = 320;
+// The font of the layout: the default GUI font's face, 8 points.
+constexpr int kFontPoints = 8;
+
+ControlKind KindOf(ControlId id) {
+  return InfoOf(id).kind;
+}
+
+uint32_t OptionsOf(ControlId id) {
+  const ControlLayout* c = FindLayout(id);
+  return c ? c->options : 0;
+}
+
+std::optional<int> SystemColourIndex(Colour colour) {
+  switch (colour) {
+    case Colour::Window:
+      return COLOR_WINDOW;
+    case Colour::ScrollBar:
+      return COLOR_SCROLLBAR;
+    case Colour::Light3D:
+      return COLOR_3DLIGHT;
+    case Colour::Highlight:
+      return COLOR_HIGHLIGHT;
+    default:
+      return std::nullopt;
+  }
+}
+
+COLORREF ColourRef(Colour colour) {
+  if (const std::optional<Rgb> rgb = FixedColour(colour)) return RGB(rgb->r, rgb->g, rgb->b);
+  if (const std::optional<int> index = SystemColourIndex(colour)) return ::GetSysColor(*index);
+  return ::GetSysColor(COLOR_WINDOWTEXT);
+}
+
+// Functions of newer systems, looked up so that the program still starts
+// where they are missing.
+using DpiForWindowFn = UINT(WINAPI*)(HWND);
+using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+template <typename Fn>
+Fn User32Function(const char* name) {
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(user32, name)))
+                : nullptr;
+}
+
+int DpiOf(HWND hwnd) {
+  static const auto dpiForWindow = User32Function<DpiForWindowFn>("GetDpiForWindow");
+  if (dpiForWindow != nullptr) {
+    if (const UINT dpi = dpiForWindow(hwnd); dpi != 0) return static_cast<int>(dpi);
+  }
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : USER_DEFAULT_SCREEN_DPI;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+void AdjustForDpi(RECT& rect, DWORD style, DWORD exStyle, int dpi) {
+  static const auto adjust = User32Function<AdjustForDpiFn>("AdjustWindowRectExForDpi");
+  if (adjust != nullptr && adjust(&rect, style, FALSE, exStyle, static_cast<UINT>(dpi))) return;
+  ::AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+}
+
+std::wstring WindowText(HWND hwnd) {
+  const int n = ::GetWindowTextLengthW(hwnd);
+  if (n <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+  const int got = ::GetWindowTextW(hwnd, text.data(), n + 1);
+  text.resize(static_cast<std::size_t>(std::max(got, 0)));
+  return text;
+}
+
+// Each line feed that no carriage return precedes as CR LF: the layouts'
+// markers expect a Windows clipboard's line breaks, and text put there by
+// other systems' programs (or Wine from X11) may have bare ones.
+std::string WithCrLf(std::string text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+// The window of the message box being opened on this thread.
+thread_local HWND* tBoxWindow = nullptr;
+thread_local HHOOK tBoxHook = nullptr;
+
+LRESULT CALLBACK CaptureBoxWindow(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && tBoxWindow != nullptr) {
+    const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+    // The box is the first window it creates that is no child.
+    if ((create->lpcs->style & WS_CHILD) == 0) {
+      *tBoxWindow = reinterpret_cast<HWND>(wParam);
+      tBoxWindow = nullptr;
+      HHOOK hook = tBoxHook;
+      tBoxHook = nullptr;
+      const LRESULT result = ::CallNextHookEx(hook, code, wParam, lParam);
+      ::UnhookWindowsHookEx(hook);
+      return result;
+    }
+  }
+  return ::CallNextHookEx(tBoxHook, code, wParam, lParam);
+}
+
+void RegisterClasses(HINSTANCE instance, WNDPROC formProc, WNDPROC serviceProc) {
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof form;
+  form.lpfnWndProc = formProc;
+  form.hInstance = instance;
+  form.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+  form.hIcon = static_cast<HICON>(
+      ::LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+  form.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                 ::GetSystemMetrics(SM_CXSMICON),
+                                                 ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  form.lpszClassName = kFormClass;
+  ::RegisterClassExW(&form);  // fails harmlessly when a second front end registers again
+
+  WNDCLASSEXW service{};
+  service.cbSize = sizeof service;
+  service.lpfnWndProc = serviceProc;
+  service.hInstance = instance;
+  service.lpszClassName = kServiceClass;
+  ::RegisterClassExW(&service);
+}
+
+}  // namespace
+
+// --- Construction ----------------------------------------------------------------
+
+Win32FrontEnd::Win32FrontEnd(ControlStore& store) : store_(store) {
+  instance_ = ::GetModuleHandleW(nullptr);
+  INITCOMMONCONTROLSEX icc{
+      sizeof icc, ICC_STANDARD_CLASSES | ICC_DATE_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
+  ::InitCommonControlsEx(&icc);
+  Gdiplus::GdiplusStartupInput gdiplus;
+  if (Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplus, nullptr) != Gdiplus::Ok) gdiplusToken_ = 0;
+  RegisterClasses(instance_, &Win32FrontEnd::FormProc, &Win32FrontEnd::ServiceProc);
+  service_ = ::CreateWindowExW(0, kServiceClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               instance_, this);
+  taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+  for (std::size_t i = 0; i < kWindowCount; ++i) formTags_[i] = {this, static_cast<WindowId>(i)};
+  store_.Attach(this);
+}
+
+Win32FrontEnd::~Win32FrontEnd() {
+  // The windows report their destruction (activation, hiding) to nobody: the
+  // program may be gone already.
+  program_ = nullptr;
+  store_.Attach(nullptr);
+  HideHint();
+  RemoveTrayIcon();
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    if (KindOf(static_cast<ControlId>(i)) == ControlKind::Timer && timersRunning_[i])
+      ::KillTimer(service_, kControlTimerBase + i);
+  }
+  // The secondary windows are owned by the main window: theirs go first.
+  for (WindowId window : {WindowId::Help, WindowId::Options, WindowId::Main}) {
+    if (HWND form = FormHandle(window)) ::DestroyWindow(form);
+  }
+  if (hint_) ::DestroyWindow(hint_);
+  if (service_) ::DestroyWindow(service_);
+  for (auto& [key, font] : fonts_) ::DeleteObject(font);
+  for (auto& [colour, brush] : brushes_) ::DeleteObject(brush);
+  if (gdiplusToken_ != 0) Gdiplus::GdiplusShutdown(gdiplusToken_);
+}
+
+// --- Window procedures -------------------------------------------------------------
+
+LRESULT CALLBACK Win32FrontEnd::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  const auto* tag = reinterpret_cast<const FormTag*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (tag == nullptr || message == WM_NCDESTROY)
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+  return tag->self->OnFormMessage(tag->window, hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32FrontEnd::ServiceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Win32FrontEnd*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr || message == WM_NCDESTROY)
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->OnServiceMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32FrontEnd::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR id, DWORD_PTR self) {
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, &Win32FrontEnd::ControlProc, id);
+  return reinterpret_cast<Win32FrontEnd*>(self)->OnControlMessage(static_cast<ControlId>(id), hwnd,
+                                                                  message, wParam, lParam);
+}
+
+LRESULT Win32FrontEnd::OnFormMessage(WindowId window, HWND hwnd, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam != 0) {
+        OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+      }
+      break;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return OnControlColour(hwnd, message, reinterpret_cast<HDC>(wParam),
+                             reinterpret_cast<HWND>(lParam));
+    case WM_CLOSE:
+      // The close box, Alt+F4, the system menu and posted requests: closing
+      // only ever hides.
+      if (program_) program_->CloseRequested(window);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && program_ && program_->MinimiseRequested(window))
+        return 0;
+      break;
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED && program_) {
+        // Minimised without the command (a window manager, "minimise all").
+        if (window == WindowId::Main)
+          program_->MinimiseRequested(window);
+        else
+          program_->WindowHidden(window);
+      }
+      break;
+    case WM_SHOWWINDOW:
+      if (!wParam && window != WindowId::Main && program_) program_->WindowHidden(window);
+      break;
+    case WM_GETMINMAXINFO: {
+      const SIZE size = fixedSize_[Index(window)];
+      if (size.cx > 0) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = info->ptMaxTrackSize = info->ptMaxSize = {size.cx, size.cy};
+        return 0;
+      }
+      break;
+    }
+    case WM_ACTIVATE:
+      // The control that had the focus gets it back with the window.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(hwnd, focus)) lastFocus_[Index(window)] = focus;
+      } else {
+        HWND focus = lastFocus_[Index(window)];
+        if (focus == nullptr || !::IsWindow(focus) || !::IsWindowEnabled(focus) ||
+            !::IsWindowVisible(focus)) {
+          focus = ::GetNextDlgTabItem(hwnd, nullptr, FALSE);
+        }
+        if (focus != nullptr) ::SetFocus(focus);
+      }
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case kTrayMessage:
+      if (window == WindowId::Main && wParam == kTrayIconId && program_) {
+        if (lParam == WM_LBUTTONUP) program_->TrayLeftButtonReleased();
+        if (lParam == WM_RBUTTONDBLCLK) program_->TrayRightDoubleClicked();
+      }
+      return 0;
+    default:
+      if (message == taskbarCreated_ && taskbarCreated_ != 0 && window == WindowId::Main) {
+        // Explorer started again with an empty notification area.
+        iconShown_ = false;
+        if (program_) program_->TrayHostRestarted();
+        return 0;
+      }
+      break;
+  }
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32FrontEnd::OnServiceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kWakeMessage:
+      store_.OnWake();
+      return 0;
+    case kOpenBoxMessage:
+      RunMessage(static_cast<uint64_t>(wParam));
+      return 0;
+    case kComboPickedMessage: {
+      const auto id = static_cast<ControlId>(wParam);
+      HWND box = Handle(id);
+      if (box == nullptr || program_ == nullptr) return 0;
+      const int index = static_cast<int>(::SendMessageW(box, CB_GETCURSEL, 0, 0));
+      if (index >= 0) program_->ComboPicked(id, index);
+      return 0;
+    }
+    case kTrayRefusedMessage:
+      // Hidden with no icon to come back from: the window comes back.
+      if (program_) program_->TrayHostGone();
+      return 0;
+    case WM_TIMER:
+      OnTimer(wParam);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32FrontEnd::OnControlMessage(ControlId id, HWND hwnd, UINT message, WPARAM wParam,
+                                        LPARAM lParam) {
+  const uint32_t options = OptionsOf(id);
+  const std::size_t i = Index(id);
+  switch (message) {
+    case WM_SETCURSOR:
+      if (options & kHandCursor) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      break;
+    case WM_MOUSEMOVE:
+      if ((options & kLink) && !hover_[i]) {
+        hover_[i] = true;
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+        ::TrackMouseEvent(&track);
+        if (program_) program_->PointerEntered(id);
+      }
+      break;
+    case WM_MOUSELEAVE:
+      if ((options & kLink) && hover_[i]) {
+        hover_[i] = false;
+        if (program_) program_->PointerLeft(id);
+      }
+      break;
+    case WM_LBUTTONDOWN:
+      if (options & kLink) {
+        pressed_[i] = true;
+        ::SetCapture(hwnd);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if ((options & kLink) && pressed_[i]) {
+        pressed_[i] = false;
+        ::ReleaseCapture();
+        RECT client;
+        ::GetClientRect(hwnd, &client);
+        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (::PtInRect(&client, at) && program_) program_->Clicked(id);
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      pressed_[i] = false;
+      break;
+    case WM_GETDLGCODE:
+      // Tab leaves the help text, read-only as it is, for the next control.
+      if (options & kMultiLine) {
+        return ::DefSubclassProc(hwnd, message, wParam, lParam) &
+               ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+      }
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void Win32FrontEnd::OnCommand(WORD, WORD code, HWND control) {
+  const std::optional<ControlId> found = ControlOf(control);
+  if (!found || program_ == nullptr) return;
+  const ControlId id = *found;
+  switch (KindOf(id)) {
+    case ControlKind::Button:
+      if (code == BN_CLICKED) program_->Clicked(id);
+      break;
+    case ControlKind::RadioButton:
+      if (code == BN_CLICKED && !applying_) ReportRadioGroup(id);
+      break;
+    case ControlKind::CheckBox:
+      if (code == BN_CLICKED && !applying_)
+        program_->CheckedByUser(id, ::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
+      break;
+    case ControlKind::EditBox:
+      if (code == EN_CHANGE && !applying_)
+        program_->TextEdited(id, Cp1251FromWide(WindowText(control)));
+      break;
+    case ControlKind::ComboBox:
+      if (applying_) break;
+      // A pick is reported once the selection has settled and the edit
+      // field shows the picked entry.
+      if (code == CBN_SELCHANGE)
+        ::PostMessageW(service_, kComboPickedMessage, static_cast<WPARAM>(id), 0);
+      if (code == CBN_EDITCHANGE) {
+        // Only a change is typing: some edit controls report keys that
+        // change nothing (Wine's, for Ctrl+A after a click).
+        const std::string text = Cp1251FromWide(WindowText(control));
+        if (text != store_.Text(id)) program_->ComboTyped(id, text);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Win32FrontEnd::ReportRadioGroup(ControlId clicked) {
+  // Checking one radio button unchecks the others of its group, which do not
+  // report it themselves.
+  const ControlLayout* c = FindLayout(clicked);
+  if (c == nullptr) return;
+  for (const ControlLayout& other : LayoutOf(InfoOf(clicked).window).controls) {
+    if (other.parent != c->parent || KindOf(other.id) != ControlKind::RadioButton) continue;
+    HWND button = Handle(other.id);
+    if (button != nullptr && program_ != nullptr)
+      program_->CheckedByUser(other.id, ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED);
+  }
+}
+
+LRESULT Win32FrontEnd::OnControlColour(HWND form, UINT message, HDC dc, HWND control) {
+  const LRESULT byDefault = ::DefWindowProcW(form, message, reinterpret_cast<WPARAM>(dc),
+                                             reinterpret_cast<LPARAM>(control));
+  const std::optional<ControlId> id = ControlOf(control);
+  if (!id) return byDefault;
+  const Look& look = looks_[Index(*id)];
+  if (look.text != Colour::Default) ::SetTextColor(dc, ColourRef(look.text));
+  if (look.background == Colour::Default) return byDefault;
+  ::SetBkColor(dc, ColourRef(look.background));
+  return reinterpret_cast<LRESULT>(BrushOf(look.background));
+}
+
+void Win32FrontEnd::OnTimer(UINT_PTR timerId) {
+  switch (timerId) {
+    case kFrameTimer:
+      ::KillTimer(service_, kFrameTimer);
+      frameTimerActive_ = false;
+      store_.Flush();
+      return;
+    case kHintTimer:
+      HideHint();
+      return;
+    case kTrayWatchTimer:
+      if (iconShown_ && !TrayAvailable() && program_) program_->TrayHostGone();
+      return;
+    default:
+      break;
+  }
+  if (timerId < kControlTimerBase || timerId >= kControlTimerBase + kControlCount) return;
+  const auto id = static_cast<ControlId>(timerId - kControlTimerBase);
+  if (timersRunning_[Index(id)] && program_) program_->TimerTicked(id);
+}
+
+void Win32FrontEnd::OnDpiChanged(WindowId window, int dpi, const RECT* suggested) {
+  dpi_[Index(window)] = dpi;
+  HWND form = FormHandle(window);
+  for (const ControlLayout& c : LayoutOf(window).controls) {
+    if (Handle(c.id) != nullptr) PlaceControl(c.id);
+  }
+  const WindowLayout& layout = LayoutOf(window);
+  RECT rect{0, 0, ::MulDiv(layout.clientWidth, dpi, USER_DEFAULT_SCREEN_DPI),
+            ::MulDiv(layout.clientHeight, dpi, USER_DEFAULT_SCREEN_DPI)};
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(form, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(form, GWL_EXSTYLE));
+  AdjustForDpi(rect, style, exStyle, dpi);
+  fixedSize_[Index(window)] = {rect.right - rect.left, rect.bottom - rect.top};
+  const POINT at = suggested ? POINT{suggested->left, suggested->top} : POINT{0, 0};
+  ::SetWindowPos(form, nullptr, at.x, at.y, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (suggested ? 0 : SWP_NOMOVE));
+}
+
+// --- Messages ----------------------------------------------------------------------
+
+bool Win32FrontEnd::DispatchOne(const MSG& msg) {
+  if (msg.message == WM_QUIT) return false;
+  if (hintShown_ && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
+                     msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN)) {
+    HideHint();
+  }
+  // Tab, Shift+Tab and the arrow keys of the radio group move the focus.
+  if (msg.hwnd != nullptr) {
+    HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+    for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help}) {
+      if (root != nullptr && root == FormHandle(window) &&
+          ::IsDialogMessageW(root, const_cast<MSG*>(&msg)) != 0)
+        return true;
+    }
+  }
+  ::TranslateMessage(&msg);
+  ::DispatchMessageW(&msg);
+  return true;
+}
+
+void Win32FrontEnd::ProcessPendingMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    DispatchOne(msg);
+  }
+}
+
+void Win32FrontEnd::RunEventLoop() {
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchOne(msg);
+}
+
+void Win32FrontEnd::QuitEventLoop() {
+  ::PostQuitMessage(0);
+}
+
+void Win32FrontEnd::EndProgramNow() {
+  if (endProgramNow) {
+    endProgramNow();
+    return;
+  }
+  // No ghost icon is left behind; then nothing more runs, not even the
+  // runtime's exit handlers, which a batch stopped in the middle of an
+  // allocation could block.
+  RemoveTrayIcon();
+  ::TerminateProcess(::GetCurrentProcess(), 0);
+}
+
+// --- Windows -------------------------------------------------------------------------
+
+void Win32FrontEnd::CreateWindow(WindowId window) {
+  const WindowLayout& layout = LayoutOf(window);
+  if (FormHandle(window) != nullptr) return;
+  // Fixed size: no sizing border, no maximise box. Not WS_CLIPCHILDREN: a
+  // group box paints its frame only, and the form paints what lies inside.
+  const DWORD style =
+      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | (layout.minimiseBox ? WS_MINIMIZEBOX : 0);
+  // The secondary windows belong to the main window: they stay in front of
+  // it and have no taskbar entry of their own.
+  HWND owner = window == WindowId::Main ? nullptr : FormHandle(WindowId::Main);
+  applying_ = true;
+  HWND form = ::CreateWindowExW(0, kFormClass, WideFromCp1251(store_.Text(layout.form)).c_str(),
+                                style, layout.x, layout.y, 0, 0, owner, nullptr, instance_,
+                                &formTags_[Index(window)]);
+  handles_[Index(layout.form)] = form;
+  dpi_[Index(window)] = DpiOf(form);
+  for (const ControlLayout& c : layout.controls) {
+    if (!(c.options & kCreatedLater)) CreateControl(c, form);
+  }
+  applying_ = false;
+  OnDpiChanged(window, dpi_[Index(window)], nullptr);
+}
+
+void Win32FrontEnd::CreateControl(const ControlLayout& c, HWND form) {
+  const ControlId id = c.id;
+  const std::size_t i = Index(id);
+  const ControlKind kind = KindOf(id);
+  looks_[i] = c.look;
+  if (kind == ControlKind::Timer) {
+    intervals_[i] = c.interval;
+    if (store_.Enabled(id)) ShowEnabled(id, true);
+    return;
+  }
+  if (kind == ControlKind::Form || kind == ControlKind::TimePicker) return;
+
+  const int commandId = kControlIdBase + static_cast<int>(i);
+  HWND hwnd = nullptr;
+  if (kind == ControlKind::AnimatedImage) {
+    hwnd = picture_view::Create(form, 0, 0, commandId, dpi_[Index(InfoOf(id).window)]);
+  } else {
+    const wchar_t* cls = L"STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD exStyle = 0;
+    switch (kind) {
+      case ControlKind::GroupBox:
+        cls = L"BUTTON";
+        style |= BS_GROUPBOX | WS_GROUP;
+        break;
+      case ControlKind::Label:
+        style |= SS_NOPREFIX;
+        if (c.options & kCentred)
+          style |= SS_CENTER;
+        else if (c.options & kWordWrap)
+          style |= SS_LEFT;
+        else
+          style |= SS_LEFTNOWORDWRAP;
+        // Without it a static control lets the mouse through.
+        if (c.options & kLink) style |= SS_NOTIFY;
+        if (c.options & kBorder) style |= WS_BORDER;
+        break;
+      case ControlKind::EditBox:
+        cls = L"EDIT";
+        style |= WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
+        exStyle |= WS_EX_CLIENTEDGE;
+        if (c.options & kMultiLine) style |= ES_MULTILINE | ES_AUTOVSCROLL;
+        if (c.options & kScrollBars) style |= WS_HSCROLL | WS_VSCROLL;
+        if (c.options & kDigitsOnly) style |= ES_NUMBER;
+        if (c.options & kReadOnly) style |= ES_READONLY;
+        if (c.options & kCentred) style |= ES_CENTER;
+        if (c.options & kRightAligned) style |= ES_RIGHT;
+        break;
+      case ControlKind::Button:
+        cls = L"BUTTON";
+        style |= BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
+        break;
+      case ControlKind::RadioButton: {
+        cls = L"BUTTON";
+        style |= BS_AUTORADIOBUTTON | WS_TABSTOP;
+        // The first radio button of its group box opens the group that the
+        // arrow keys move in.
+        const auto controls = LayoutOf(InfoOf(id).window).controls;
+        const auto at = std::find_if(controls.begin(), controls.end(),
+                                     [&](const ControlLayout& o) { return o.id == id; });
+        if (at == controls.begin() || KindOf((at - 1)->id) != ControlKind::RadioButton)
+          style |= WS_GROUP;
+        break;
+      }
+      case ControlKind::CheckBox:
+        cls = L"BUTTON";
+        style |= BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP;
+        break;
+      case ControlKind::ComboBox:
+        cls = L"COMBOBOX";
+        style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP |
+                 WS_GROUP;
+        break;
+      default:
+        break;
+    }
+    if ((c.options & kDisabled) || !store_.Enabled(id)) style |= WS_DISABLED;
+    const std::wstring text =
+        kind == ControlKind::ComboBox ? std::wstring() : WideFromCp1251(store_.Text(id));
+    hwnd = ::CreateWindowExW(exStyle, cls, text.c_str(), style, 0, 0, 0, 0, form,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(commandId)), instance_,
+                             nullptr);
+  }
+  if (hwnd == nullptr) return;
+  handles_[i] = hwnd;
+  if (c.options & (kHandCursor | kLink | kMultiLine))
+    ::SetWindowSubclass(hwnd, &Win32FrontEnd::ControlProc, i, reinterpret_cast<DWORD_PTR>(this));
+  PlaceControl(id);
+  if (kind == ControlKind::ComboBox) {
+    std::vector<std::string> items;
+    for (int n = 0; n < store_.ItemCount(id); ++n) items.push_back(store_.ItemText(id, n));
+    ShowItems(id, items, store_.CurrentIndex(id));
+  }
+  if (kind == ControlKind::RadioButton || kind == ControlKind::CheckBox)
+    ShowChecked(id, store_.Checked(id));
+}
+
+void Win32FrontEnd::CreateLateControl(ControlId id) {
+  if (id != ControlId::dtCountdown || Handle(id) != nullptr) return;
+  HWND form = FormHandle(InfoOf(id).window);
+  if (form == nullptr) return;
+  // Created last, so it comes last in the Tab order.
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | DTS_TIMEFORMAT | DTS_UPDOWN;
+  if (!store_.Enabled(id)) style |= WS_DISABLED;
+  HWND picker = ::CreateWindowExW(
+      WS_EX_CLIENTEDGE, DATETIMEPICK_CLASSW, L"", style, 0, 0, 0, 0, form,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + static_cast<int>(Index(id)))),
+      instance_, nullptr);
+  if (picker == nullptr) return;
+  handles_[Index(id)] = picker;
+  PlaceControl(id);
+}
+
+int Win32FrontEnd::Dpi(ControlId id) const {
+  const int dpi = dpi_[Index(InfoOf(id).window)];
+  return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+int Win32FrontEnd::Scale(ControlId id, int value) const {
+  return ::MulDiv(value, Dpi(id), USER_DEFAULT_SCREEN_DPI);
+}
+
+void Win32FrontEnd::PlaceControl(ControlId id) {
+  HWND hwnd = Handle(id);
+  const ControlLayout* c = FindLayout(id);
+  if (hwnd == nullptr || c == nullptr) return;
+  ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(id)), FALSE);
+  const Rect r = ClientRectOf(id);
+  const int x = Scale(id, r.x), y = Scale(id, r.y);
+  if (c->options & kFitsText) {
+    ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitToText(id);
+  } else if (c->options & kPictureSize) {
+    ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    picture_view::SetDpi(hwnd, Dpi(id));
+  } else if (KindOf(id) == ControlKind::ComboBox) {
+    // The height given is the open list's; the closed box is as high as its
+    // selection field, which is set to make it the layout's height.
+    ::SetWindowPos(hwnd, nullptr, x, y, Scale(id, r.width), Scale(id, r.height + kComboListHeight),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT closed;
+    ::GetWindowRect(hwnd, &closed);
+    const auto item = static_cast<int>(::SendMessageW(hwnd, CB_GETITEMHEIGHT, WPARAM(-1), 0));
+    const int wanted = item + Scale(id, r.height) - (closed.bottom - closed.top);
+    if (wanted > 0 && wanted != item) ::SendMessageW(hwnd, CB_SETITEMHEIGHT, WPARAM(-1), wanted);
+  } else {
+    ::SetWindowPos(hwnd, nullptr, x, y, Scale(id, r.width), Scale(id, r.height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ::InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void Win32FrontEnd::FitToText(ControlId id) {
+  HWND hwnd = Handle(id);
+  if (hwnd == nullptr) return;
+  const std::wstring text = WindowText(hwnd);
+  HDC dc = ::GetDC(hwnd);
+  HGDIOBJ old = ::SelectObject(dc, FontFor(id));
+  RECT size{0, 0, 0, 0};
+  ::DrawTextW(dc, text.empty() ? L" " : text.c_str(), text.empty() ? 1 : -1, &size,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(hwnd, dc);
+  const int width = text.empty() ? 0 : size.right - size.left;
+  ::SetWindowPos(hwnd, nullptr, 0, 0, width, size.bottom - size.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+HFONT Win32FrontEnd::FontFor(ControlId id) {
+  const ControlLayout* c = FindLayout(id);
+  const Look& look = looks_[Index(id)];
+  const int dpi = Dpi(id);
+  const int cell = c ? c->fontCell : 0;
+  const bool fixedPitch = c && (c->options & kFixedPitch);
+  const auto key = std::make_tuple(dpi, cell, look.bold, look.italic, look.underline, fixedPitch);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+
+  LOGFONTW lf{};
+  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+  lf.lfHeight = -::MulDiv(kFontPoints, dpi, 72);
+  lf.lfWidth = 0;
+  lf.lfWeight = look.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = look.italic ? TRUE : FALSE;
+  lf.lfUnderline = look.underline ? TRUE : FALSE;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  HFONT font = nullptr;
+  if (cell > 0) {
+    // A font cell of at most that height (a positive height is the cell's);
+    // with a fixed pitch asked for, the largest in which the whole text
+    // stands on one line inside the label's frame.
+    if (fixedPitch) {
+      lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+      lf.lfFaceName[0] = L'\0';
+    }
+    HWND hwnd = Handle(id);
+    const std::wstring text = hwnd ? WindowText(hwnd) : std::wstring();
+    const int room = c ? Scale(id, c->width) - 2 * ::GetSystemMetrics(SM_CXBORDER) - 2 : 0;
+    for (int height = ::MulDiv(cell, dpi, USER_DEFAULT_SCREEN_DPI); height > 0; --height) {
+      lf.lfHeight = height;
+      HFONT candidate = ::CreateFontIndirectW(&lf);
+      if (candidate == nullptr) break;
+      if (font != nullptr) ::DeleteObject(font);
+      font = candidate;
+      if (!fixedPitch || text.empty() || room <= 0) break;
+      HDC dc = ::GetDC(hwnd);
+      HGDIOBJ old = ::SelectObject(dc, font);
+      SIZE extent{};
+      ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(hwnd, dc);
+      if (extent.cx <= room || height <= 8) break;
+    }
+  } else {
+    font = ::CreateFontIndirectW(&lf);
+  }
+  if (font == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  fonts_[key] = font;
+  return font;
+}
+
+HBRUSH Win32FrontEnd::BrushOf(Colour colour) {
+  if (const std::optional<int> index = SystemColourIndex(colour)) return ::GetSysColorBrush(*index);
+  if (auto it = brushes_.find(colour); it != brushes_.end()) return it->second;
+  HBRUSH brush = ::CreateSolidBrush(ColourRef(colour));
+  brushes_[colour] = brush;
+  return brush;
+}
+
+std::optional<ControlId> Win32FrontEnd::ControlOf(HWND hwnd) const {
+  // The edit field of a combo box speaks for the box.
+  for (int depth = 0; depth < 2 && hwnd != nullptr; ++depth) {
+    const int index = ::GetDlgCtrlID(hwnd) - kControlIdBase;
+    if (index >= 0 && static_cast<std::size_t>(index) < kControlCount &&
+        handles_[static_cast<std::size_t>(index)] == hwnd) {
+      return static_cast<ControlId>(index);
+    }
+    hwnd = ::GetParent(hwnd);
+  }
+  return std::nullopt;
+}
+
+void Win32FrontEnd::ShowWindow(WindowId window) {
+  HWND form = FormHandle(window);
+  if (form == nullptr) return;
+  // A window minimised while it was hidden comes back normal.
+  ::ShowWindow(form, ::IsIconic(form) ? SW_RESTORE : SW_SHOW);
+  ::SetForegroundWindow(form);
+  ::SetActiveWindow(form);
+}
+
+void Win32FrontEnd::HideWindow(WindowId window) {
+  if (HWND form = FormHandle(window)) ::ShowWindow(form, SW_HIDE);
+}
+
+bool Win32FrontEnd::WindowVisible(WindowId window) const {
+  HWND form = FormHandle(window);
+  return form != nullptr && ::IsWindowVisible(form);
+}
+
+void Win32FrontEnd::ActivateWindow(WindowId window) {
+  HWND form = FormHandle(window);
+  if (form == nullptr || !::IsWindowVisible(form)) return;
+  ::SetForegroundWindow(form);
+  ::SetActiveWindow(form);
+}
+
+std::optional<WindowId> Win32FrontEnd::ActiveWindow() const {
+  HWND active = ::GetActiveWindow();
+  for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help}) {
+    if (active != nullptr && active == FormHandle(window)) return window;
+  }
+  return std::nullopt;
+}
+
+void Win32FrontEnd::RunModal(WindowId window) {
+  HWND form = FormHandle(window);
+  if (form == nullptr) return;
+  // Every other window of the program takes no input meanwhile; the
+  // secondary windows are owned by the main window and so stay in front
+  // of it.
+  std::vector<HWND> disabled;
+  for (WindowId other : {WindowId::Main, WindowId::Options, WindowId::Help}) {
+    HWND h = FormHandle(other);
+    if (other != window && h != nullptr && ::IsWindowEnabled(h)) {
+      ::EnableWindow(h, FALSE);
+      disabled.push_back(h);
+    }
+  }
+  modalEnded_[Index(window)] = false;
+  ShowWindow(window);
+  MSG msg;
+  bool quit = false;
+  while (!modalEnded_[Index(window)]) {
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      quit = true;
+      break;
+    }
+    if (got < 0) break;
+    DispatchOne(msg);
+  }
+  // Before this window goes: otherwise the system would activate another
+  // program's window.
+  for (HWND h : disabled) ::EnableWindow(h, TRUE);
+  if (quit) ::PostQuitMessage(static_cast<int>(msg.wParam));
+}
+
+void Win32FrontEnd::EndModal(WindowId window) {
+  modalEnded_[Index(window)] = true;
+  // The nested loop looks at the flag after each message.
+  ::PostMessageW(service_, WM_NULL, 0, 0);
+}
+
+void Win32FrontEnd::PostCloseRequest(WindowId window) {
+  if (HWND form = FormHandle(window)) ::PostMessageW(form, WM_CLOSE, 0, 0);
+}
+
+// --- Looks, timers, the picker -------------------------------------------------------
+
+void Win32FrontEnd::ApplyLook(ControlId id, const Look& look) {
+  looks_[Index(id)] = look;
+  HWND hwnd = Handle(id);
+  if (hwnd == nullptr) return;
+  ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(id)), FALSE);
+  if (OptionsOf(id) & kFitsText) FitToText(id);
+  ::InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void Win32FrontEnd::SetTimerInterval(ControlId timer, int ms) {
+  const std::size_t i = Index(timer);
+  if (intervals_[i] == ms) return;
+  intervals_[i] = ms;
+  if (timersRunning_[i])
+    ::SetTimer(service_, kControlTimerBase + i, static_cast<UINT>(ms), nullptr);
+}
+
+int Win32FrontEnd::TimerInterval(ControlId timer) const {
+  return intervals_[Index(timer)];
+}
+
+int Win32FrontEnd::PickerSeconds(ControlId picker) {
+  HWND hwnd = Handle(picker);
+  if (hwnd == nullptr) return 0;
+  SYSTEMTIME time{};
+  if (::SendMessageW(hwnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) != GDT_VALID)
+    return 0;
+  return time.wHour * 3600 + time.wMinute * 60 + time.wSecond;
+}
+
+void Win32FrontEnd::SetPickerSeconds(ControlId picker, int seconds) {
+  HWND hwnd = Handle(picker);
+  if (hwnd == nullptr) return;
+  seconds = std::clamp(seconds, 0, 24 * 3600 - 1);
+  // Only the time of day counts; the date is today's.
+  SYSTEMTIME time{};
+  ::GetLocalTime(&time);
+  time.wHour = static_cast<WORD>(seconds / 3600);
+  time.wMinute = static_cast<WORD>(seconds / 60 % 60);
+  time.wSecond = static_cast<WORD>(seconds % 60);
+  time.wMilliseconds = 0;
+  ::SendMessageW(hwnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
+}
+
+// --- Platform services -------------------------------------------------------------------
+
+void Win32FrontEnd::OpenAddress(std::string_view address, WindowId owner) {
+  const std::string text(address);
+  if (openAddress) {
+    openAddress(text);
+    return;
+  }
+  // The shell's default verb; whether it could open the address is not
+  // looked at.
+  ::ShellExecuteW(FormHandle(owner), nullptr, WideFromUtf8(text).c_str(), nullptr, nullptr,
+                  SW_SHOWDEFAULT);
+}
+
+std::string Win32FrontEnd::ClipboardText() {
+  // Another program may hold the clipboard for a moment.
+  bool open = false;
+  for (int attempt = 0; attempt < 10 && !(open = ::OpenClipboard(service_) != 0); ++attempt)
+    ::Sleep(10);
+  if (!open) return {};
+  std::string text;
+  // The Unicode text, never CF_TEXT: that one is in the system's ANSI code
+  // page and has lost the Cyrillic letters on most systems.
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      const std::size_t room = ::GlobalSize(data) / sizeof(wchar_t);
+      text = Cp1251FromWide(std::wstring_view(chars, ::wcsnlen(chars, room)));
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return WithCrLf(std::move(text));
+}
+
+bool Win32FrontEnd::TrayAvailable() {
+  return ::FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
+}
+
+bool Win32FrontEnd::AddIconNow() {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = FormHandle(WindowId::Main);
+  data.uID = kTrayIconId;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = kTrayMessage;
+  if (icon_ == nullptr) {
+    icon_ = static_cast<HICON>(::LoadImageW(instance_, L"MAINICON", IMAGE_ICON,
+                                            ::GetSystemMetrics(SM_CXSMICON),
+                                            ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  }
+  data.hIcon = icon_ ? icon_ : ::LoadIconW(nullptr, IDI_APPLICATION);
+  const std::size_t n = std::min(iconTip_.size(), std::size(data.szTip) - 1);
+  std::copy_n(iconTip_.begin(), n, data.szTip);
+  data.szTip[n] = L'\0';
+  if (data.hWnd == nullptr) return false;
+  // An icon still there from before is changed instead.
+  return ::Shell_NotifyIconW(NIM_ADD, &data) || ::Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+void Win32FrontEnd::AddTrayIcon(std::string_view tip) {
+  iconTip_ = WideFromCp1251(tip);
+  iconShown_ = AddIconNow();
+  if (!iconShown_) {
+    // After the program's own handling of the close or the minimise.
+    ::PostMessageW(service_, kTrayRefusedMessage, 0, 0);
+    return;
+  }
+  ::SetTimer(service_, kTrayWatchTimer, kTrayWatchInterval, nullptr);
+}
+
+void Win32FrontEnd::RemoveTrayIcon() {
+  ::KillTimer(service_, kTrayWatchTimer);
+  if (!iconShown_) return;
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = FormHandle(WindowId::Main);
+  data.uID = kTrayIconId;
+  ::Shell_NotifyIconW(NIM_DELETE, &data);
+  iconShown_ = false;
+}
+
+std::string Win32FrontEnd::FileVersion() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+  DWORD ignored = 0;
+  const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return {};
+  std::vector<unsigned char> info(size);
+  if (!::GetFileVersionInfoW(path.c_str(), 0, size, info.data())) return {};
+  // The string table of the first translation: language, then code page.
+  struct Translation {
+    WORD language, codePage;
+  };
+  void* found = nullptr;
+  UINT length = 0;
+  if (!::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", &found, &length) ||
+      found == nullptr || length < sizeof(Translation)) {
+    return {};
+  }
+  const auto* translation = static_cast<const Translation*>(found);
+  wchar_t key[64];
+  std::swprintf(key, std::size(key), L"\\StringFileInfo\\%04X%04X\\FileVersion",
+                translation->language, translation->codePage);
+  if (!::VerQueryValueW(info.data(), key, &found, &length) || found == nullptr || length == 0)
+    return {};
+  const auto* value = static_cast<const wchar_t*>(found);
+  return Cp1251FromWide(std::wstring_view(value, ::wcsnlen(value, length)));
+}
+
+void Win32FrontEnd::LoadPicture(ControlId view, std::string_view fileName) {
+  HWND hwnd = Handle(view);
+  if (hwnd == nullptr || fileName.empty()) return;
+  // The current folder first, then the program's own.
+  std::string path(fileName);
+  if (platform::TypeOf(path, true) != platform::EntryType::File) {
+    path = ExecutableFolder() + std::string(fileName);
+    if (platform::TypeOf(path, true) != platform::EntryType::File) return;
+  }
+  picture_view::Load(hwnd, WideFromUtf8(path));
+}
+
+void Win32FrontEnd::ShowHint(ControlId anchor, std::string_view text, int ms) {
+  HWND at = Handle(anchor);
+  if (at == nullptr) return;
+  HWND form = ::GetAncestor(at, GA_ROOT);
+  HideHint();
+  if (hint_ == nullptr) {
+    hint_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance_, nullptr);
+    if (hint_ == nullptr) return;
+    ::SendMessageW(hint_, TTM_SETMAXTIPWIDTH, 0, Scale(anchor, kHintWidth));
+  }
+  hintText_ = WideFromCp1251(text);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  tool.hwnd = form;
+  tool.uId = 1;
+  tool.lpszText = hintText_.data();
+  if (hintTool_ != nullptr) {
+    TOOLINFOW old = tool;
+    old.hwnd = hintTool_;
+    ::SendMessageW(hint_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&old));
+  }
+  ::SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  hintTool_ = form;
+  // Just below the control, at its left edge.
+  RECT place;
+  ::GetWindowRect(at, &place);
+  ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(place.left, place.bottom));
+  ::SendMessageW(hint_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  hintShown_ = true;
+  ::SetTimer(service_, kHintTimer, static_cast<UINT>(std::max(ms, 1)), nullptr);
+}
+
+void Win32FrontEnd::HideHint() {
+  ::KillTimer(service_, kHintTimer);
+  if (!hintShown_ || hint_ == nullptr) return;
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hintTool_;
+  tool.uId = 1;
+  ::SendMessageW(hint_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+  hintShown_ = false;
+}
+
+// --- The store's sink ----------------------------------------------------------------------
+
+void Win32FrontEnd::ShowText(ControlId id, std::string_view text) {
+  HWND hwnd = Handle(id);
+  if (hwnd == nullptr) return;
+  const ControlKind kind = KindOf(id);
+  // The picker's text follows its value; a timer has none.
+  if (kind == ControlKind::TimePicker || kind == ControlKind::Timer) return;
+  const std::wstring value = WideFromCp1251(text);
+  // Setting the same text again would only move the caret.
+  if (WindowText(hwnd) == value) return;
+  applying_ = true;
+  ::SetWindowTextW(hwnd, value.c_str());
+  applying_ = false;
+  if (OptionsOf(id) & kFitsText) FitToText(id);
+}
+
+void Win32FrontEnd::ShowEnabled(ControlId id, bool enabled) {
+  const std::size_t i = Index(id);
+  if (KindOf(id) == ControlKind::Timer) {
+    // Enabling a running timer changes nothing; its interval is not restarted.
+    if (enabled && !timersRunning_[i]) {
+      timersRunning_[i] = ::SetTimer(service_, kControlTimerBase + i,
+                                     static_cast<UINT>(intervals_[i]), nullptr) != 0;
+    } else if (!enabled && timersRunning_[i]) {
+      ::KillTimer(service_, kControlTimerBase + i);
+      timersRunning_[i] = false;
+    }
+    return;
+  }
+  HWND hwnd = Handle(id);
+  if (hwnd == nullptr) return;
+  if (!enabled && ::GetFocus() == hwnd) {
+    // The focus goes on to the next control rather than nowhere.
+    HWND form = ::GetAncestor(hwnd, GA_ROOT);
+    if (HWND next = ::GetNextDlgTabItem(form, hwnd, FALSE); next != nullptr && next != hwnd)
+      ::SetFocus(next);
+  }
+  ::EnableWindow(hwnd, enabled ? TRUE : FALSE);
+}
+
+void Win32FrontEnd::ShowChecked(ControlId id, bool checked) {
+  HWND hwnd = Handle(id);
+  if (hwnd == nullptr) return;
+  applying_ = true;
+  // Unlike a click, this leaves the other radio buttons as they are, so the
+  // settings may leave all four unchecked.
+  ::SendMessageW(hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  applying_ = false;
+}
+
+void Win32FrontEnd::ShowItems(ControlId id, const std::vector<std::string>& items, int current) {
+  HWND box = Handle(id);
+  if (box == nullptr) return;
+  applying_ = true;
+  const auto count =
+      static_cast<std::size_t>(std::max<LRESULT>(::SendMessageW(box, CB_GETCOUNT, 0, 0), 0));
+  bool same = count == items.size();
+  for (std::size_t n = 0; same && n < count; ++n) {
+    const auto length = ::SendMessageW(box, CB_GETLBTEXTLEN, n, 0);
+    std::wstring entry(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+    const auto got = ::SendMessageW(box, CB_GETLBTEXT, n, reinterpret_cast<LPARAM>(entry.data()));
+    entry.resize(static_cast<std::size_t>(std::max<LRESULT>(got, 0)));
+    same = entry == WideFromCp1251(items[n]);
+  }
+  if (!same) {
+    ::SendMessageW(box, CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : items)
+      ::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromCp1251(item).c_str()));
+  }
+  if (current >= 0 && static_cast<std::size_t>(current) < items.size()) {
+    ::SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
+  } else if (!same) {
+    ::SendMessageW(box, CB_SETCURSEL, WPARAM(-1), 0);
+    ::SetWindowTextW(box, L"");
+  }
+  // Over the same entries with none current, typed text stays as typed.
+  applying_ = false;
+  store_.TakeText(id, Cp1251FromWide(WindowText(box)));
+}
+
+void Win32FrontEnd::RequestFlush() {
+  // Any thread: the wake-up waits in the window thread's queue.
+  ::PostMessageW(service_, kWakeMessage, 0, 0);
+}
+
+void Win32FrontEnd::FlushLater(int ms) {
+  if (frameTimerActive_) return;
+  frameTimerActive_ =
+      ::SetTimer(service_, kFrameTimer, static_cast<UINT>(std::max(ms, 1)), nullptr) != 0;
+}
+
+HWND Win32FrontEnd::MessageOwner() const {
+  // In front of a shown secondary window, which keeps the main one disabled.
+  for (WindowId window : {WindowId::Options, WindowId::Help}) {
+    if (WindowVisible(window)) return FormHandle(window);
+  }
+  return FormHandle(WindowId::Main);
+}
+
+void Win32FrontEnd::OpenMessage(uint64_t ticket, std::string_view text) {
+  // MessageBoxW waits for its answer in a loop of its own: it runs from a
+  // posted message, so that the caller (a flush, the countdown's tick) goes
+  // on at once, as the batch and the countdown do.
+  pendingBoxes_[ticket] = WideFromCp1251(text);
+  ::PostMessageW(service_, kOpenBoxMessage, static_cast<WPARAM>(ticket), 0);
+}
+
+void Win32FrontEnd::RunMessage(uint64_t ticket) {
+  auto pending = pendingBoxes_.find(ticket);
+  if (pending == pendingBoxes_.end()) return;  // taken away before it opened
+  const std::wstring text = std::move(pending->second);
+  pendingBoxes_.erase(pending);
+  HWND& box = openBoxes_[ticket];
+  box = nullptr;
+  tBoxWindow = &box;
+  tBoxHook = ::SetWindowsHookExW(WH_CBT, &CaptureBoxWindow, nullptr, ::GetCurrentThreadId());
+  const std::wstring title = WideFromCp1251(ApplicationTitle);
+  ::MessageBoxW(MessageOwner(), text.c_str(), title.c_str(), MB_OK | MB_SETFOREGROUND);
+  if (tBoxHook != nullptr) ::UnhookWindowsHookEx(tBoxHook);
+  tBoxHook = nullptr;
+  tBoxWindow = nullptr;
+  openBoxes_.erase(ticket);
+  store_.MessageClosed(ticket);
+}
+
+void Win32FrontEnd::CloseMessage(uint64_t ticket) {
+  if (pendingBoxes_.erase(ticket) != 0) {
+    store_.MessageClosed(ticket);
+    return;
+  }
+  auto open = openBoxes_.find(ticket);
+  if (open != openBoxes_.end() && open->second != nullptr)
+    ::PostMessageW(open->second, WM_COMMAND, IDOK, 0);
+}
+
+std::vector<HWND> Win32FrontEnd::OpenMessageBoxes() const {
+  std::vector<HWND> boxes;
+  for (const auto& [ticket, box] : openBoxes_) {
+    if (box != nullptr && ::IsWindow(box)) boxes.push_back(box);
+  }
+  return boxes;
+}
+
+}  // namespace arbalon::win32
