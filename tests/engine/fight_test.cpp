@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/fight.h"
+#include "engine/play_fight.h"
 #include "engine_test_support.h"
 #include "program/headless_window.h"
 
@@ -299,6 +300,48 @@ TEST(SimulateFight, PlaysTheSameFightsAsEver) {
                       int64_t{*x.ownMax}, int64_t{*x.enemyMin}, int64_t{*x.enemyMax}})
       digest = Mix(digest, v);
     EXPECT_EQ(digest, c.digest) << c.name << std::hex << " 0x" << digest;
+  }
+}
+
+// The program's path (numbers from the store's atomics, an inline counter,
+// no branch on a hit) against the virtual one, draw for draw.
+TEST(PlayFight, TheStoreAndAnInlineCounterPlayTheFightsOfTheVirtualCalls) {
+  const std::pair<FighterStats, FighterStats> matchups[] = {
+      {kOwn, kEnemy},
+      {Fighter(50, 40, 30, 100, 200, 400), Fighter(45, 45, 20, 1500, 4, 12, 90)},
+      {Fighter(70, 20, 80, 726, 8, 20), Fighter(60, 30, 30, 700, 3, 9, 300)},
+      {Fighter(40, 60, 10, 400, 4, 14), Fighter(80, 30, 50, 66, 2, 14, 45)},
+      {Fighter(INT32_MAX, -7, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN),
+       Fighter(-5, INT32_MIN, -1, INT32_MAX, 10, -10, 25)},
+  };
+  for (const auto& [own, enemy] : matchups) {
+    HeadlessWindow w;
+    FixedFighters fixed(own, enemy);
+    for (Side side : {Side::Own, Side::Enemy})
+      for (std::size_t i = 0; i < kStatCount; ++i) {
+        const Stat stat = static_cast<Stat>(i);
+        if (side == Side::Own && stat == Stat::lifePoints) continue;  // the enemy's field
+        w.SetNumber(WindowFighters::FieldOf(side, stat), fixed.Number(side, stat));
+      }
+    testing::SteppingCounter counter(37, 99);
+    RandomSource virtualCalls(counter);
+    testing::InlineSteppingRandom inlined(
+        CounterSeeds<testing::InlineSteppingCounter>(testing::InlineSteppingCounter(37, 99)));
+    WindowFighters window(w);
+    StoreFighters store(w);
+    SimulationCounters a, b;
+    DamageExtremes x, y;
+    for (int i = 0; i < 2000; ++i) {
+      const FightResult r = SimulateFight(window, a, x, virtualCalls);
+      const FightResult s = PlayFight(store, b, y, inlined);
+      ASSERT_EQ(r.ownTotal, s.ownTotal) << "fight " << i;
+      ASSERT_EQ(r.enemyTotal, s.enemyTotal) << "fight " << i;
+    }
+    EXPECT_EQ(virtualCalls.ReseedCount(), inlined.ReseedCount());
+    EXPECT_EQ(virtualCalls.State(), inlined.State());
+    EXPECT_EQ(std::tie(a.ownAttempts, a.enemyAttempts, a.ownHits, a.enemyHits),
+              std::tie(b.ownAttempts, b.enemyAttempts, b.ownHits, b.enemyHits));
+    EXPECT_EQ(x, y);
   }
 }
 
