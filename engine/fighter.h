@@ -74,12 +74,17 @@ bool RollHit(Random& random, double chance) {
   return random.Random(101) < chance;
 }
 
-// How many of the draws 0 .. 100 lie below the chance: Random(101) < chance
-// exactly when the draw is below this whole number.
-inline int32_t HitThreshold(double chance) {
-  if (!(chance > 0)) return 0;
-  if (chance >= 101) return 101;
-  return static_cast<int32_t>(std::ceil(chance));
+// How many of the draws 0 .. 100 lie below HitChance(skill, agility): the
+// draw hits exactly when it is below this whole number. Integer arithmetic
+// gives the same: wherever the quotient lies between -1 and 102 the floating
+// point quotient truncates to the same whole number, and beyond that both
+// are clamped alike.
+inline int32_t HitThreshold(int32_t skill, int32_t agility) {
+  const int64_t product = WrapMul(skill, 100);
+  const int64_t sum = WrapAdd(skill, agility);
+  if (sum == 0) return 0;
+  const int64_t quotient = product / sum;  // 64-bit: INT32_MIN / -1 does not overflow
+  return quotient < 0 ? 0 : quotient > 101 ? 101 : static_cast<int32_t>(quotient);
 }
 
 // 2 when the advantage exceeds Random(100) + 1, else 1; always draws.

@@ -88,8 +88,8 @@ FightResult PlayFight(Fighters& fighters, SimulationCounters& counters, DamageEx
   const int32_t ownAgility = fighters.Number(Side::Own, Stat::agility);
   const int32_t enemySkill = fighters.Number(Side::Enemy, Stat::skill);
   const int32_t enemyAgility = fighters.Number(Side::Enemy, Stat::agility);
-  const int32_t ownThreshold = HitThreshold(HitChance(ownSkill, enemyAgility));
-  const int32_t enemyThreshold = HitThreshold(HitChance(enemySkill, ownAgility));
+  const int32_t ownThreshold = HitThreshold(ownSkill, enemyAgility);
+  const int32_t enemyThreshold = HitThreshold(enemySkill, ownAgility);
   const ArmourAbsorption ownAbsorption = AbsorptionOf(fighters.Number(Side::Own, Stat::armour));
   const ArmourAbsorption enemyAbsorption = AbsorptionOf(fighters.Number(Side::Enemy, Stat::armour));
 

@@ -36,7 +36,7 @@ inline uint32_t Select(uint32_t mask, uint32_t a, uint32_t b) {
 // costs no call. Reseeds are numbered from 1 up, one by one.
 class CoarseClock {
  public:
-  static constexpr uint32_t kClockReadInterval = 256;
+  static constexpr uint32_t kClockReadInterval = 1024;
 
   // The value for reseed number `reseed`.
   uint64_t Read(uint64_t reseed) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/fighter.h"
 #include "engine/random_source.h"
@@ -55,6 +57,30 @@ TEST(HitChance, IsTruncatedPercentOfSkillOverSkillPlusAgility) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(HitChance(c.skill, c.agility), c.chance) << c.skill << " vs " << c.agility;
+}
+
+// The fight's whole-number threshold decides every draw as RollHit's
+// floating-point chance would: the listed edges, then pairs spread over the
+// whole 32-bit range.
+TEST(HitThreshold, HitsTheDrawsThatTheChanceHits) {
+  std::vector<std::pair<int32_t, int32_t>> pairs = {
+      {50, 50},        {1, 2},          {10, 0},       {0, 7},         {0, 0},
+      {5, -5},         {-10, 5},        {21474837, 0}, {INT32_MAX, 1}, {INT32_MIN, 0},
+      {INT32_MIN, -1}, {INT32_MIN, 1},  {-1, 0},       {-1, 2},        {101, -1},
+      {102, -1},       {1, 98},         {1, 99},       {100, 0},       {INT32_MAX, INT32_MAX},
+      {-21474837, 1},  {1073741823, 1}, {3, -2},       {-3, 2},        {42949673, 0}};
+  uint32_t x = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 134775813u + 1u;
+    const uint32_t y = x * 2891336453u + 7u;
+    pairs.emplace_back(static_cast<int32_t>(x), static_cast<int32_t>(y >> (i % 32)));
+  }
+  for (auto [skill, agility] : pairs) {
+    const double chance = HitChance(skill, agility);
+    const int32_t threshold = HitThreshold(skill, agility);
+    for (int32_t draw = 0; draw <= 100; ++draw)
+      ASSERT_EQ(draw < threshold, draw < chance) << skill << " vs " << agility << ", draw " << draw;
+  }
 }
 
 TEST(CharismaAdvantage, IsThePositiveDifference) {
