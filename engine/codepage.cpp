@@ -1,6 +1,7 @@
 #include "engine/codepage.h"
 
 #include <array>
+#include <memory>
 #include <unordered_map>
 
 namespace arbalon {
@@ -19,13 +20,15 @@ constexpr std::array<char16_t, 64> kHigh = {
 };
 
 const std::unordered_map<char32_t, char>& ReverseTable() {
+  // Built in an owner until done: an allocation that fails on the way frees
+  // what was built, and the next call tries again.
   static const auto* table = [] {
-    auto* t = new std::unordered_map<char32_t, char>();
+    auto t = std::make_unique<std::unordered_map<char32_t, char>>();
     for (int b = 0x80; b < 0x100; ++b) {
       char32_t cp = Cp1251ToCodePoint(static_cast<unsigned char>(b));
       if (cp != 0) (*t)[cp] = static_cast<char>(b);
     }
-    return t;
+    return t.release();
   }();
   return *table;
 }
