@@ -10,6 +10,15 @@
 #include "engine/fight.h"
 #include "engine/fighter.h"
 
+// Inlined into its caller's loop of fights, whatever the compiler's
+// estimate: the loop then keeps the generator and the fight's constants in
+// registers from one fight to the next.
+#if defined(__GNUC__)
+#define ARBALON_INLINE inline __attribute__((always_inline))
+#else
+#define ARBALON_INLINE inline
+#endif
+
 namespace arbalon {
 
 // The input fields of a control store, read afresh at every call from the
@@ -70,11 +79,12 @@ int32_t Attack(Fighters& fighters, Random& random, Side side, int32_t threshold,
 inline constexpr uint32_t kMaxReseedsPerFight = 1 + 3 + 2 * 15 * 2 * 2;
 
 // One fight: up to three rounds of 2 to 5 exchanges, ended early by a
-// knockout of the enemy. Adds to the counters and updates the extremes.
-// `fighters` gives Number(side, stat), read at the moments the rules name.
+// knockout of the enemy. Adds to the counters; the extremes are left to the
+// caller (PlayFight below). `fighters` gives Number(side, stat), read at the
+// moments the rules name.
 template <class Fighters, class Seeds>
-FightResult PlayFight(Fighters& fighters, SimulationCounters& counters, DamageExtremes& extremes,
-                      BasicRandomSource<Seeds>& source) {
+ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounters& counters,
+                                           BasicRandomSource<Seeds>& source) {
   // The generator and the counters as locals that nothing else can reach: the
   // compiler keeps them in registers through the fight.
   BasicRandomSource<Seeds> random = source;
@@ -127,9 +137,17 @@ FightResult PlayFight(Fighters& fighters, SimulationCounters& counters, DamageEx
   counters.enemyAttempts += c.enemyAttempts;
   counters.ownHits += c.ownHits;
   counters.enemyHits += c.enemyHits;
-  fight_detail::Widen(extremes.ownMin, extremes.ownMax, StripKnockoutMarker(ownTotal));
-  fight_detail::Widen(extremes.enemyMin, extremes.enemyMax, enemyTotal);
   return {ownTotal, enemyTotal};
+}
+
+// The fight with its extremes: SimulateFight's body.
+template <class Fighters, class Seeds>
+FightResult PlayFight(Fighters& fighters, SimulationCounters& counters, DamageExtremes& extremes,
+                      BasicRandomSource<Seeds>& random) {
+  const FightResult r = PlayFightTotals(fighters, counters, random);
+  fight_detail::Widen(extremes.ownMin, extremes.ownMax, StripKnockoutMarker(r.ownTotal));
+  fight_detail::Widen(extremes.enemyMin, extremes.enemyMax, r.enemyTotal);
+  return r;
 }
 
 }  // namespace arbalon

@@ -34,14 +34,46 @@ std::string RangeText(ArmourAbsorption a) {
   return IntToText(std::max(a.min, 0)) + "-" + IntToText(a.max);
 }
 
-// Writes an extreme that a fight changed; `shown` is what its field holds.
+// The batch's DamageExtremes and their fields, widened by each fight's
+// totals: the first fight fills all four, a later one writes those it
+// changes. Kept as plain numbers, since nearly every fight changes none.
 template <class Window>
-void ShowExtreme(Window& window, ControlId id, const std::optional<int32_t>& now,
-                 std::optional<int32_t>& shown) {
-  if (now == shown) return;
-  window.SetNumber(id, *now);  // only ever filled, never emptied, by a fight
-  shown = now;
-}
+class Extremes {
+ public:
+  explicit Extremes(DamageExtremes& extremes) : extremes_(extremes) {}
+
+  void Widen(Window& window, int32_t own, int32_t enemy) {
+    if (!filled_) {
+      filled_ = true;
+      ownMin_ = ownMax_ = own;
+      enemyMin_ = enemyMax_ = enemy;
+      extremes_ = {own, own, enemy, enemy};
+      window.SetNumber(ControlId::edOurMinDamage, own);
+      window.SetNumber(ControlId::edOurMaxDamage, own);
+      window.SetNumber(ControlId::edEnemyMinDamage, enemy);
+      window.SetNumber(ControlId::edEnemyMaxDamage, enemy);
+      return;
+    }
+    if (own < ownMin_) Show(window, ControlId::edOurMinDamage, extremes_.ownMin, ownMin_, own);
+    if (own > ownMax_) Show(window, ControlId::edOurMaxDamage, extremes_.ownMax, ownMax_, own);
+    if (enemy < enemyMin_)
+      Show(window, ControlId::edEnemyMinDamage, extremes_.enemyMin, enemyMin_, enemy);
+    if (enemy > enemyMax_)
+      Show(window, ControlId::edEnemyMaxDamage, extremes_.enemyMax, enemyMax_, enemy);
+  }
+
+ private:
+  static void Show(Window& window, ControlId id, std::optional<int32_t>& extreme, int32_t& plain,
+                   int32_t value) {
+    plain = value;
+    extreme = value;
+    window.SetNumber(id, value);
+  }
+
+  DamageExtremes& extremes_;
+  bool filled_ = false;
+  int32_t ownMin_ = 0, ownMax_ = 0, enemyMin_ = 0, enemyMax_ = 0;
+};
 
 template <class Window, class Random>
 SimulationSummary Batch(Window window, std::stop_token stop, Random& random) {
@@ -66,18 +98,15 @@ SimulationSummary Batch(Window window, std::stop_token stop, Random& random) {
 
   const int32_t count = window.Number(ControlId::edSimulationCount);
   auto fighters = window.Fighters();
-  DamageExtremes shown;
+  Extremes<Window> extremes(s.extremes);
   // A 64-bit index: with a count of INT32_MAX a 32-bit one would overflow
   // after the last fight.
   for (int64_t i = 1; i <= count; ++i) {
     if (stop.stop_requested()) return s;
     window.SetNumber(ControlId::edProgress, static_cast<int32_t>(i));
-    const FightResult r = PlayFight(fighters, s.counters, s.extremes, random);
-    ShowExtreme(window, ControlId::edOurMinDamage, s.extremes.ownMin, shown.ownMin);
-    ShowExtreme(window, ControlId::edOurMaxDamage, s.extremes.ownMax, shown.ownMax);
-    ShowExtreme(window, ControlId::edEnemyMinDamage, s.extremes.enemyMin, shown.enemyMin);
-    ShowExtreme(window, ControlId::edEnemyMaxDamage, s.extremes.enemyMax, shown.enemyMax);
+    const FightResult r = PlayFightTotals(fighters, s.counters, random);
     const int32_t own = StripKnockoutMarker(r.ownTotal);
+    extremes.Widen(window, own, r.enemyTotal);
     window.SetNumber(ControlId::edOurAvgDamage, own);
     window.SetNumber(ControlId::edEnemyAvgDamage, r.enemyTotal);
     if (r.ownTotal > r.enemyTotal) ++s.fightsWon;
