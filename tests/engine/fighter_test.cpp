@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -162,6 +164,27 @@ TEST(RandomSource, ClockCounterStillVariesWithinOneClockRead) {
     states.insert(a.State());
   }
   EXPECT_EQ(states.size(), 100u);
+}
+
+TEST(CoarseClock, StandsStillWithinItsIntervalAndReadsAgainForReservedReseeds) {
+  using namespace std::chrono_literals;
+  constexpr uint64_t kInterval = CoarseClock::kClockReadInterval;
+  CoarseClock clock;
+  const uint64_t first = clock.Read(1);
+  for (uint64_t reseed = 2; reseed <= kInterval; ++reseed) ASSERT_EQ(clock.Read(reseed), first);
+  std::this_thread::sleep_for(2ms);
+  const uint64_t second = clock.Read(kInterval + 1);
+  EXPECT_GT(second, first);
+  // Reseeds that the value still covers: nothing is read.
+  std::this_thread::sleep_for(2ms);
+  clock.Reserve(kInterval + 1, kInterval - 1);
+  EXPECT_EQ(clock.ReadReserved(2 * kInterval), second);
+  EXPECT_EQ(clock.ReadTwiceIf(~0u, 2 * kInterval - 2).second, second);
+  // One past it: read now, and the new value covers the reserved reseeds.
+  clock.Reserve(kInterval + 2, kInterval);
+  const uint64_t third = clock.ReadReserved(kInterval + 3);
+  EXPECT_GT(third, second);
+  EXPECT_EQ(clock.Read(2 * kInterval + 2), third);
 }
 
 TEST(RollHit, HitsBelowTheChanceOnly) {
