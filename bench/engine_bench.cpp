@@ -1,43 +1,85 @@
-// Fights per second: the engine over fixed numbers, the same fights with the
-// monotonic clock read at every reseed (the straightforward way to reseed),
-// and whole batches through the headless window.
+// Fights per second on four matchups: the limit of the model (the fight over
+// fixed numbers, reseeding by a plain xorshift step, no clock at all) beside
+// the program's batch through the headless window, and the engine with the
+// monotonic clock read at every reseed. BM_HeadlessOverLimit runs the two in
+// turns and reports headless / limit as "ratio".
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 
 #include "engine/batch.h"
 #include "engine/fight.h"
-#include "program/headless_window.h"
+#include "engine/play_fight.h"
 #include "engine/run_batch.h"
+#include "program/headless_window.h"
 
 namespace arbalon {
 namespace {
 
-FighterStats Own() {
+struct Matchup {
+  const char* name;
+  FighterStats own;
+  FighterStats enemy;
+};
+
+FighterStats Stats(int32_t skill, int32_t agility, int32_t charisma, int32_t armour,
+                   int32_t damageMin, int32_t damageMax, int32_t lifePoints = 0) {
   FighterStats f;
-  f.skill = 50;
-  f.agility = 40;
-  f.charisma = 30;
-  f.armour = 100;
-  f.damageMin = 5;
-  f.damageMax = 10;
+  f.skill = skill;
+  f.agility = agility;
+  f.charisma = charisma;
+  f.armour = armour;
+  f.damageMin = damageMin;
+  f.damageMax = damageMax;
+  f.lifePoints = lifePoints;
   return f;
 }
 
-FighterStats Enemy() {
-  FighterStats f;
-  f.skill = 45;
-  f.agility = 45;
-  f.charisma = 20;
-  f.armour = 200;
-  f.damageMin = 4;
-  f.damageMax = 12;
-  f.lifePoints = 90;
-  return f;
-}
+// The sample of scripts/run.sh, then its enemy at 60 life points, then heavy
+// blows against heavy armour without a knockout (every fight its three
+// rounds) and with 90 life points (nearly every fight a knockout at the
+// first hit).
+const std::array<Matchup, 4> kMatchups = {{
+    {"sample", Stats(50, 40, 30, 100, 5, 10), Stats(45, 45, 20, 200, 4, 12, 90)},
+    {"life60", Stats(50, 40, 30, 100, 5, 10), Stats(45, 45, 20, 200, 4, 12, 60)},
+    {"heavy", Stats(50, 40, 30, 100, 200, 400), Stats(45, 45, 20, 1500, 4, 12)},
+    {"heavy_life90", Stats(50, 40, 30, 100, 200, 400), Stats(45, 45, 20, 1500, 4, 12, 90)},
+}};
 
-// The baseline: std::chrono::steady_clock read at every reseed.
+constexpr int32_t kBatchFights = 100000;
+
+// The limit's reseed: the next value of a 32-bit xorshift generator.
+class XorshiftSeeds {
+ public:
+  uint32_t Next(uint64_t) { return x_ = Step(x_); }
+  uint32_t NextReserved(uint64_t) { return x_ = Step(x_); }
+  void Reserve(uint64_t, uint32_t) {}
+  struct Pair {
+    uint32_t first;
+    uint32_t second;
+  };
+  Pair NextTwiceIf(uint32_t mask, uint64_t) {
+    const uint32_t first = Step(x_);
+    const uint32_t second = Step(first);
+    x_ = Select(mask, second, x_);
+    return {first, second};
+  }
+
+ private:
+  static uint32_t Step(uint32_t x) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+  }
+  uint32_t x_ = 2463534242u;
+};
+using LimitRandom = BasicRandomSource<XorshiftSeeds>;
+
+// The baseline of a straightforward engine: std::chrono::steady_clock read
+// at every reseed.
 class ClockEveryReseed final : public CounterSource {
  public:
   uint64_t ReadCounter() override {
@@ -45,8 +87,86 @@ class ClockEveryReseed final : public CounterSource {
   }
 };
 
-void RunFights(benchmark::State& state, RandomSource& random) {
-  FixedFighters fighters(Own(), Enemy());
+void SetMatchup(Controls& w, const Matchup& m, int32_t fights) {
+  for (Side side : {Side::Own, Side::Enemy}) {
+    const FighterStats& f = side == Side::Own ? m.own : m.enemy;
+    const std::pair<Stat, int32_t> values[] = {
+        {Stat::skill, f.skill},   {Stat::agility, f.agility},     {Stat::charisma, f.charisma},
+        {Stat::armour, f.armour}, {Stat::damageMin, f.damageMin}, {Stat::damageMax, f.damageMax}};
+    for (auto [stat, v] : values) w.SetText(WindowFighters::FieldOf(side, stat), IntToText(v));
+  }
+  w.SetText(ControlId::edEnemyLifePoints, IntToText(m.enemy.lifePoints));
+  w.SetText(ControlId::edSimulationCount, IntToText(fights));
+}
+
+const Matchup& MatchupOf(benchmark::State& state) {
+  const Matchup& m = kMatchups[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(m.name);
+  return m;
+}
+
+// kBatchFights fights of the limit.
+int64_t LimitFights(const Matchup& m, LimitRandom& random) {
+  FixedFighters fighters(m.own, m.enemy);
+  SimulationCounters counters;
+  DamageExtremes extremes;
+  int64_t won = 0;
+  for (int32_t i = 0; i < kBatchFights; ++i) {
+    const FightResult r = PlayFight(fighters, counters, extremes, random);
+    won += r.ownTotal > r.enemyTotal;
+  }
+  benchmark::DoNotOptimize(counters);
+  return won;
+}
+
+void BM_Limit(benchmark::State& state) {
+  const Matchup& m = MatchupOf(state);
+  LimitRandom random;
+  for (auto _ : state) benchmark::DoNotOptimize(LimitFights(m, random));
+  state.SetItemsProcessed(state.iterations() * kBatchFights);
+}
+
+// RunBatch as arbalon-sim runs it: every number read from the fields at its
+// moment, progress, last totals and extremes written after every fight.
+void BM_Headless(benchmark::State& state) {
+  const Matchup& m = MatchupOf(state);
+  HeadlessWindow w;
+  SetMatchup(w, m, kBatchFights);
+  for (auto _ : state) benchmark::DoNotOptimize(RunBatch(w));
+  state.SetItemsProcessed(state.iterations() * kBatchFights);
+}
+
+// The two in turns, so that both see the same load on the machine.
+void BM_HeadlessOverLimit(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Matchup& m = MatchupOf(state);
+  HeadlessWindow w;
+  SetMatchup(w, m, kBatchFights);
+  LimitRandom random;
+  Clock::duration limit{}, headless{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(LimitFights(m, random));
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(RunBatch(w));
+    const auto t2 = Clock::now();
+    limit += t1 - t0;
+    headless += t2 - t1;
+  }
+  const double fights = static_cast<double>(state.iterations()) * kBatchFights;
+  state.counters["limit_ns"] = std::chrono::duration<double, std::nano>(limit).count() / fights;
+  state.counters["headless_ns"] =
+      std::chrono::duration<double, std::nano>(headless).count() / fights;
+  // Speed of the headless batch as a share of the limit's.
+  state.counters["ratio"] = std::chrono::duration<double>(limit).count() /
+                            std::chrono::duration<double>(headless).count();
+}
+
+void BM_ClockReadAtEveryReseed(benchmark::State& state) {
+  const Matchup& m = MatchupOf(state);
+  ClockEveryReseed clock;
+  RandomSource random(clock);
+  FixedFighters fighters(m.own, m.enemy);
   SimulationCounters counters;
   DamageExtremes extremes;
   for (auto _ : state) {
@@ -58,62 +178,28 @@ void RunFights(benchmark::State& state, RandomSource& random) {
       static_cast<double>(random.ReseedCount()) / static_cast<double>(state.iterations());
 }
 
-void BM_SimulateFight_FixedNumbers(benchmark::State& state) {
-  RandomSource random;  // the engine's own counter
-  RunFights(state, random);
-}
-BENCHMARK(BM_SimulateFight_FixedNumbers);
-
-void BM_SimulateFight_ClockReadAtEveryReseed(benchmark::State& state) {
-  ClockEveryReseed clock;
-  RandomSource random(clock);
-  RunFights(state, random);
-}
-BENCHMARK(BM_SimulateFight_ClockReadAtEveryReseed);
-
-void SetMatchup(Controls& w, int32_t fights) {
-  const std::pair<ControlId, int32_t> fields[] = {
-      {ControlId::edOurSkill, 50},        {ControlId::edOurAgility, 40},
-      {ControlId::edOurCharisma, 30},     {ControlId::edOurArmour, 100},
-      {ControlId::edOurDamageMin, 5},     {ControlId::edOurDamageMax, 10},
-      {ControlId::edEnemySkill, 45},      {ControlId::edEnemyAgility, 45},
-      {ControlId::edEnemyCharisma, 20},   {ControlId::edEnemyArmour, 200},
-      {ControlId::edEnemyDamageMin, 4},   {ControlId::edEnemyDamageMax, 12},
-      {ControlId::edEnemyLifePoints, 90}, {ControlId::edSimulationCount, fights}};
-  for (auto [id, v] : fields) w.SetText(id, IntToText(v));
-}
-
-// RunBatch on this thread: every number read from the fields at its moment,
-// progress, last totals and extremes written after every fight.
-void BM_Batch_HeadlessWindow(benchmark::State& state) {
-  const auto fights = static_cast<int32_t>(state.range(0));
+// The same batch through StartSimulation and WaitForSimulation (the worker thread).
+void BM_HeadlessWorker(benchmark::State& state) {
+  const Matchup& m = MatchupOf(state);
   HeadlessWindow w;
-  SetMatchup(w, fights);
-  RandomSource random;
-  for (auto _ : state) {
-    SimulationSummary s = RunBatch(w, {}, random);
-    benchmark::DoNotOptimize(s);
-  }
-  state.SetItemsProcessed(state.iterations() * fights);
-}
-BENCHMARK(BM_Batch_HeadlessWindow)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// The same through StartSimulation and WaitForSimulation (the worker thread).
-void BM_Batch_HeadlessWindow_Worker(benchmark::State& state) {
-  const auto fights = static_cast<int32_t>(state.range(0));
-  HeadlessWindow w;
-  SetMatchup(w, fights);
+  SetMatchup(w, m, kBatchFights);
   for (auto _ : state) {
     StartSimulation(w);
     WaitForSimulation();
   }
   StopSimulation();
-  state.SetItemsProcessed(state.iterations() * fights);
+  state.SetItemsProcessed(state.iterations() * kBatchFights);
 }
-BENCHMARK(BM_Batch_HeadlessWindow_Worker)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
+void EachMatchup(benchmark::internal::Benchmark* b) {
+  for (std::size_t i = 0; i < kMatchups.size(); ++i) b->Arg(static_cast<int64_t>(i));
+}
+
+BENCHMARK(BM_Limit)->Apply(EachMatchup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Headless)->Apply(EachMatchup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessOverLimit)->Apply(EachMatchup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessWorker)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClockReadAtEveryReseed)->Arg(0);
 
 }  // namespace
 }  // namespace arbalon

@@ -50,22 +50,20 @@ void ControlStore::SetText(ControlId id, std::string_view text) {
   }
 }
 
-void ControlStore::SetNumber(ControlId id, int32_t value) {
-  Slot& s = At(id);
-  if (OnWindowThread()) {
-    bool show;
-    {
-      std::lock_guard lock(mutex_);
-      s.value.store(Pack(value, true), std::memory_order_release);
-      show = s.shownValue != Pack(value, true) || s.shownSerial != s.textSerial;
-      s.shownValue = Pack(value, true);
-      s.shownSerial = s.textSerial;
-    }
-    if (show) Sink()->ShowText(id, IntToText(value));
+void ControlStore::NumberWritten(ControlId id, int32_t value) {
+  if (!OnWindowThread()) {
+    RequestFlush(false);
     return;
   }
-  s.value.store(Pack(value, true), std::memory_order_release);
-  RequestFlush(false);
+  Slot& s = At(id);
+  bool show;
+  {
+    std::lock_guard lock(mutex_);
+    show = s.shownValue != Pack(value, true) || s.shownSerial != s.textSerial;
+    s.shownValue = Pack(value, true);
+    s.shownSerial = s.textSerial;
+  }
+  if (show) Sink()->ShowText(id, IntToText(value));
 }
 
 bool ControlStore::Enabled(ControlId id) const {

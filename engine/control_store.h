@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/controls.h"
@@ -73,7 +74,12 @@ class ControlStore : public Controls {
   bool Checked(ControlId id) const override;
   void SetChecked(ControlId id, bool checked) override;
   int32_t Number(ControlId id) const override { return NumberOf(id); }
-  void SetNumber(ControlId id, int32_t value) override;
+  // One store; with a sink, shown at once on the window's thread, else at
+  // the next frame.
+  void SetNumber(ControlId id, int32_t value) override {
+    At(id).value.store(Pack(value, true), std::memory_order_release);
+    if (Sink() != nullptr) NumberWritten(id, value);
+  }
 
   void ClearItems(ControlId id) override;
   void AddItem(ControlId id, std::string_view text) override;
@@ -93,6 +99,15 @@ class ControlStore : public Controls {
   int32_t NumberOf(ControlId id) const {
     return static_cast<int32_t>(
         static_cast<uint32_t>(At(id).value.load(std::memory_order_relaxed)));
+  }
+
+  // Whether Number and SetNumber are the store's own, so that a caller may
+  // use NumberOf and ControlStore::SetNumber in their place: true for the
+  // store itself and for a subclass that said so of exactly its own type
+  // (one derived from that may override them).
+  bool NumbersAreItsOwn() const {
+    const std::type_info& type = typeid(*this);
+    return type == typeid(ControlStore) || (ownNumbersType_ != nullptr && type == *ownNumbersType_);
   }
 
   // --- The window's side ---------------------------------------------------
@@ -133,6 +148,11 @@ class ControlStore : public Controls {
   // Every message shown so far, oldest first.
   std::vector<std::string> Messages() const;
 
+ protected:
+  // Said by a subclass, of its own type, that overrides neither Number nor
+  // SetNumber.
+  void KeepsItsNumbers(const std::type_info& type) { ownNumbersType_ = &type; }
+
  private:
   // A control's number and whether its text is that number's plain decimal
   // form, in one word, so that SetNumber is one store.
@@ -165,6 +185,8 @@ class ControlStore : public Controls {
   ControlSink* Sink() const { return sink_.load(std::memory_order_acquire); }
   // Any thread but the window's: make sure a flush comes.
   void RequestFlush(bool urgent);
+  // After SetNumber's store, with a sink: shows the number or asks for a flush.
+  void NumberWritten(ControlId id, int32_t value);
   std::string TextLocked(const Slot& s) const;
   // Changes the combo box's entries or index under the lock and shows them.
   template <typename Change>
@@ -178,6 +200,7 @@ class ControlStore : public Controls {
   uint64_t itemsSerial_ = 0;        // mutex_
   uint64_t shownItemsSerial_ = 0;   // window's thread
 
+  const std::type_info* ownNumbersType_ = nullptr;
   std::atomic<ControlSink*> sink_{nullptr};
   std::atomic<std::thread::id> windowThread_{};
   std::atomic<bool> flushRequested_{false};

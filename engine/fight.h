@@ -66,6 +66,10 @@ class FighterSource {
 // Numbers that do not change.
 class FixedFighters final : public FighterSource {
  public:
+  // Reading a number has no effect: a fight may read it where it is not
+  // needed and leave it unused.
+  static constexpr bool kPlainReads = true;
+
   FixedFighters(const FighterStats& own, const FighterStats& enemy);
   int32_t Number(Side side, Stat stat) override {
     return numbers_[static_cast<std::size_t>(side)][static_cast<std::size_t>(stat)];
@@ -83,7 +87,17 @@ class WindowFighters final : public FighterSource {
 
   // The edit box of a number (edEnemyLifePoints for both sides' lifePoints;
   // only the enemy's are ever read).
-  static ControlId FieldOf(Side side, Stat stat);
+  static constexpr ControlId FieldOf(Side side, Stat stat) {
+    constexpr ControlId kFields[2][kStatCount] = {
+        {ControlId::edOurStrength, ControlId::edOurSkill, ControlId::edOurAgility,
+         ControlId::edOurConstitution, ControlId::edOurCharisma, ControlId::edOurArmour,
+         ControlId::edOurDamageMin, ControlId::edOurDamageMax, ControlId::edEnemyLifePoints},
+        {ControlId::edEnemyStrength, ControlId::edEnemySkill, ControlId::edEnemyAgility,
+         ControlId::edEnemyConstitution, ControlId::edEnemyCharisma, ControlId::edEnemyArmour,
+         ControlId::edEnemyDamageMin, ControlId::edEnemyDamageMax, ControlId::edEnemyLifePoints},
+    };
+    return kFields[static_cast<std::size_t>(side)][static_cast<std::size_t>(stat)];
+  }
 
  private:
   const Controls& window_;
@@ -93,7 +107,8 @@ class WindowFighters final : public FighterSource {
 // knockout of the enemy. Adds to the counters and updates the extremes.
 FightResult SimulateFight(FighterSource& fighters, SimulationCounters& counters,
                           DamageExtremes& extremes, RandomSource& random);
-// The same for the two sources of the program, without a virtual call per read.
+// The same for the sources of the program, without a virtual call per read
+// (PlayFight in engine/play_fight.h is the body, for any source and generator).
 FightResult SimulateFight(FixedFighters& fighters, SimulationCounters& counters,
                           DamageExtremes& extremes, RandomSource& random);
 FightResult SimulateFight(WindowFighters& fighters, SimulationCounters& counters,

@@ -38,8 +38,14 @@ inline int32_t WrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-int32_t MinAbsorption(int32_t armour);
-int32_t MaxAbsorption(int32_t armour);
+// Integer division truncates toward zero in C++, as the formulas want. None of
+// these divisions can overflow: the divisors are positive constants.
+inline int32_t MinAbsorption(int32_t armour) {
+  return WrapSub(armour / 66, WrapAdd(WrapSub(armour, 66) / 660, 1));
+}
+inline int32_t MaxAbsorption(int32_t armour) {
+  return WrapAdd(armour / 66, armour / 660);
+}
 inline ArmourAbsorption AbsorptionOf(int32_t armour) {
   return {MinAbsorption(armour), MaxAbsorption(armour)};
 }
@@ -63,28 +69,51 @@ inline int32_t CharismaAdvantage(int32_t own, int32_t opponent) {
 }
 
 // Random(101) < chance.
-inline bool RollHit(RandomSource& random, double chance) {
+template <class Random>
+bool RollHit(Random& random, double chance) {
   return random.Random(101) < chance;
 }
 
+// How many of the draws 0 .. 100 lie below HitChance(skill, agility): the
+// draw hits exactly when it is below this whole number. Integer arithmetic
+// gives the same: wherever the quotient lies between -1 and 102 the floating
+// point quotient truncates to the same whole number, and beyond that both
+// are clamped alike.
+inline int32_t HitThreshold(int32_t skill, int32_t agility) {
+  const int64_t product = WrapMul(skill, 100);
+  const int64_t sum = WrapAdd(skill, agility);
+  if (sum == 0) return 0;
+  const int64_t quotient = product / sum;  // 64-bit: INT32_MIN / -1 does not overflow
+  return quotient < 0 ? 0 : quotient > 101 ? 101 : static_cast<int32_t>(quotient);
+}
+
 // 2 when the advantage exceeds Random(100) + 1, else 1; always draws.
-inline int32_t RollAttackCount(RandomSource& random, int32_t advantage) {
+template <class Random>
+int32_t RollAttackCount(Random& random, int32_t advantage) {
   const int32_t roll = random.Random(100) + 1;
   return advantage > roll ? 2 : 1;
 }
 
+// What a hit adds from its two draws: raw damage damageMin + 1 + rawDraw,
+// less absorption.min + 1 + absorbDraw, never below 0.
+inline int32_t DamageDealt(int32_t damageMin, int32_t rawDraw, ArmourAbsorption absorption,
+                           int32_t absorbDraw) {
+  const int32_t raw = WrapAdd(WrapAdd(damageMin, rawDraw), 1);
+  const int32_t absorbed = WrapAdd(WrapAdd(absorption.min, absorbDraw), 1);
+  const int32_t dealt = WrapSub(raw, absorbed);
+  return dealt < 0 ? 0 : dealt;
+}
+
 // Reseeds before each of its two draws: raw damage damageMin + 1 .. damageMax,
 // less the absorbed amount, never below 0, added to the total.
-inline int32_t RollDamage(RandomSource& random, int32_t total, int32_t damageMin, int32_t damageMax,
-                          ArmourAbsorption absorption) {
+template <class Random>
+int32_t RollDamage(Random& random, int32_t total, int32_t damageMin, int32_t damageMax,
+                   ArmourAbsorption absorption) {
   random.Reseed();
-  const int32_t raw = WrapAdd(WrapAdd(damageMin, random.Random(WrapSub(damageMax, damageMin))), 1);
+  const int32_t rawDraw = random.Random(WrapSub(damageMax, damageMin));
   random.Reseed();
-  const int32_t absorbed =
-      WrapAdd(WrapAdd(absorption.min, random.Random(WrapSub(absorption.max, absorption.min))), 1);
-  int32_t dealt = WrapSub(raw, absorbed);
-  if (dealt < 0) dealt = 0;
-  return WrapAdd(total, dealt);
+  const int32_t absorbDraw = random.Random(WrapSub(absorption.max, absorption.min));
+  return WrapAdd(total, DamageDealt(damageMin, rawDraw, absorption, absorbDraw));
 }
 
 }  // namespace arbalon

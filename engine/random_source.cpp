@@ -4,21 +4,18 @@
 
 namespace arbalon {
 
-uint64_t CoarseClockCounter::ReadCounter() {
-  if (untilRead_ == 0) {
-    value_ = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    untilRead_ = kClockReadInterval;
-  }
-  --untilRead_;
-  return value_;
+uint64_t CoarseClock::Now() {
+  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-RandomSource::RandomSource() : counter_(&ownCounter_) {}
+RandomSource::RandomSource()
+    : BasicRandomSource(CounterSeeds<CounterRef>(CounterRef(ownCounter))) {}
 
-RandomSource::RandomSource(CounterSource& counter) : counter_(&counter) {}
+RandomSource::RandomSource(CounterSource& counter)
+    : BasicRandomSource(CounterSeeds<CounterRef>(CounterRef(counter))) {}
 
-RandomSource& ProcessRandomSource() {
-  static RandomSource source;
+ClockRandomSource& ProcessRandomSource() {
+  static ClockRandomSource source;
   return source;
 }
 

@@ -4,26 +4,102 @@
 
 namespace arbalon {
 
-// Where reseeds take their entropy from. Tests replay a fight exactly by
-// scripting the values.
+// Where reseeds take their entropy from, behind a virtual call: the seam by
+// which tests replay a fight exactly, scripting the values.
 class CounterSource {
  public:
   virtual ~CounterSource() = default;
   virtual uint64_t ReadCounter() = 0;
 };
 
-// The monotonic clock, read once every kClockReadInterval calls: between reads
-// the value stands still. Reseeding mixes in its own count, so a counter that
-// has not moved still gives unrelated states; the clock only makes runs
-// differ from each other.
-class CoarseClockCounter final : public CounterSource {
+// A mask of all ones when `taken`, else 0, that the compiler cannot see
+// through: selects made with it stay bitwise selects and never turn into
+// branches on draws that no predictor learns.
+inline uint32_t OpaqueMask(bool taken) {
+  uint32_t mask = 0u - static_cast<uint32_t>(taken);
+#if defined(__GNUC__)
+  __asm__("" : "+r"(mask));
+#endif
+  return mask;
+}
+
+// `a` where the mask is set, else `b`.
+inline uint32_t Select(uint32_t mask, uint32_t a, uint32_t b) {
+  return (a & mask) | (b & ~mask);
+}
+
+// The monotonic clock, read at the first reseed and again once
+// kClockReadInterval reseeds have passed, or sooner when reseeds are
+// reserved: between reads the value stands still. Reseeding mixes in its own
+// count, so a counter that has not moved still gives unrelated states; the
+// clock only makes runs differ from each other. Inline, so that a reseed
+// costs no call. Reseeds are numbered from 1 up, one by one.
+class CoarseClock {
  public:
-  static constexpr uint32_t kClockReadInterval = 256;
-  uint64_t ReadCounter() override;
+  static constexpr uint32_t kClockReadInterval = 1024;
+
+  // The value for reseed number `reseed`.
+  uint64_t Read(uint64_t reseed) {
+    if (reseed >= nextRead_) Refill(reseed);
+    return value_;
+  }
+  // Makes sure that reseeds `reseed` + 1 .. `reseed` + `count` (count at most
+  // kClockReadInterval) find the clock read: reads it now if they would not.
+  void Reserve(uint64_t reseed, uint32_t count) {
+    if (reseed + count >= nextRead_) Refill(reseed + 1);
+  }
+
+  struct Pair {
+    uint64_t first;
+    uint64_t second;
+  };
+  // Read() of a reserved reseed, and of two: no branch and no clock.
+  // (Unreserved, they give the value as it stands.)
+  uint64_t ReadReserved(uint64_t /*reseed*/) const { return value_; }
+  Pair ReadTwiceIf(uint32_t /*mask*/, uint64_t /*reseed*/) const { return {value_, value_}; }
 
  private:
+  static uint64_t Now();
+  void Refill(uint64_t reseed) {
+    value_ = Now();
+    nextRead_ = reseed + kClockReadInterval;
+  }
+
   uint64_t value_ = 0;
-  uint32_t untilRead_ = 0;
+  uint64_t nextRead_ = 0;
+};
+
+// The coarse clock as a CounterSource, counting its reads as reseeds.
+class CoarseClockCounter final : public CounterSource {
+ public:
+  static constexpr uint32_t kClockReadInterval = CoarseClock::kClockReadInterval;
+  uint64_t ReadCounter() override { return clock_.Read(++reads_); }
+
+ private:
+  CoarseClock clock_;
+  uint64_t reads_ = 0;
+};
+
+// A CounterSource read through its virtual call, once a reseed. `source`
+// must outlive it.
+class CounterRef {
+ public:
+  explicit CounterRef(CounterSource& source) : source_(&source) {}
+  uint64_t Read(uint64_t /*reseed*/) { return source_->ReadCounter(); }
+  void Reserve(uint64_t, uint32_t) {}
+  uint64_t ReadReserved(uint64_t /*reseed*/) { return source_->ReadCounter(); }
+  struct Pair {
+    uint64_t first;
+    uint64_t second;
+  };
+  Pair ReadTwiceIf(uint32_t mask, uint64_t /*reseed*/) {
+    if (mask == 0) return {0, 0};
+    const uint64_t first = source_->ReadCounter();
+    return {first, source_->ReadCounter()};
+  }
+
+ private:
+  CounterSource* source_;
 };
 
 // The 32-bit state after a reseed: the low half of a 64-bit finaliser of the
@@ -39,40 +115,119 @@ inline uint32_t ReseedState(uint64_t counter, uint64_t reseedCount) {
   return static_cast<uint32_t>(z);
 }
 
-// The engine's one generator: a linear congruential generator with a 32-bit
-// state, reseeded from a counter. Not locked: only the batch's worker draws.
-class RandomSource {
+// The states that reseeds give: ReseedState of a counter (CoarseClock,
+// CounterRef or any class with their members) and the reseed's number.
+template <class Counter>
+class CounterSeeds {
  public:
-  // Uses a CoarseClockCounter of its own.
-  RandomSource();
-  // `counter` must outlive the source.
-  explicit RandomSource(CounterSource& counter);
-  RandomSource(const RandomSource&) = delete;
-  RandomSource& operator=(const RandomSource&) = delete;
+  explicit CounterSeeds(Counter counter = Counter()) : counter_(counter) {}
+  uint32_t Next(uint64_t reseed) { return ReseedState(counter_.Read(reseed), reseed); }
+  void Reserve(uint64_t reseed, uint32_t count) { counter_.Reserve(reseed, count); }
+  uint32_t NextReserved(uint64_t reseed) {
+    return ReseedState(counter_.ReadReserved(reseed), reseed);
+  }
+
+  struct Pair {
+    uint32_t first;
+    uint32_t second;
+  };
+  // Next(reseed + 1), Next(reseed + 2) when the mask is set; with 0 nothing
+  // changes and the values are of no use.
+  Pair NextTwiceIf(uint32_t mask, uint64_t reseed) {
+    const auto counts = counter_.ReadTwiceIf(mask, reseed);
+    return {ReseedState(counts.first, reseed + 1), ReseedState(counts.second, reseed + 2)};
+  }
+
+ private:
+  Counter counter_;
+};
+
+// Random(range) of a state just stepped: the high 32 bits of state * range,
+// with range read as unsigned.
+inline int32_t ScaleDraw(uint32_t state, int32_t range) {
+  const uint64_t product = static_cast<uint64_t>(state) * static_cast<uint32_t>(range);
+  return static_cast<int32_t>(static_cast<uint32_t>(product >> 32));
+}
+
+// The engine's generator: a linear congruential generator with a 32-bit
+// state, reseeded from `Seeds` (CounterSeeds, or the plain step of the
+// benchmarks' limit). Not locked: only the batch's worker draws.
+template <class Seeds>
+class BasicRandomSource {
+ public:
+  explicit BasicRandomSource(Seeds seeds = Seeds()) : seeds_(seeds) {}
+
+  static uint32_t Step(uint32_t state) { return state * 134775813u + 1u; }
 
   // state = state * 134775813 + 1 (mod 2^32); the result is the high 32 bits
   // of state * range, with range read as unsigned. For range > 0 it lies in
   // 0 .. range - 1; a negative range gives any 32-bit value, read as signed.
   int32_t Random(int32_t range) {
-    state_ = state_ * 134775813u + 1u;
-    const uint64_t product = static_cast<uint64_t>(state_) * static_cast<uint32_t>(range);
-    return static_cast<int32_t>(static_cast<uint32_t>(product >> 32));
+    state_ = Step(state_);
+    return ScaleDraw(state_, range);
   }
 
-  void Reseed() { state_ = ReseedState(counter_->ReadCounter(), ++reseeds_); }
+  void Reseed() { state_ = seeds_.Next(++reseeds_); }
+
+  // The next `reseeds` reseeds are to find their counter ready, so that
+  // ReservedReseed and ReseedAndDrawTwiceIf can make them: the coarse clock
+  // is read now if they would otherwise read it. (Unreserved, those two find
+  // it standing still.)
+  void Reserve(uint32_t reseeds) { seeds_.Reserve(reseeds_, reseeds); }
+  // Reseed(), among reserved reseeds.
+  void ReservedReseed() { state_ = seeds_.NextReserved(++reseeds_); }
+
+  // Reseed(), Random(first), Reseed(), Random(second), among reserved
+  // reseeds, when the mask is set (all ones, see OpaqueMask); with 0 nothing
+  // changes and the draws are of no use. Decided without a branch wherever
+  // the seeds' NextTwiceIf has none.
+  struct TwoDraws {
+    int32_t first;
+    int32_t second;
+  };
+  TwoDraws ReseedAndDrawTwiceIf(uint32_t mask, int32_t first, int32_t second) {
+    const auto seeds = seeds_.NextTwiceIf(mask, reseeds_);
+    const uint32_t a = Step(seeds.first);
+    const uint32_t b = Step(seeds.second);
+    reseeds_ += mask & 2u;
+    state_ = Select(mask, b, state_);
+    return {ScaleDraw(a, first), ScaleDraw(b, second)};
+  }
 
   uint32_t State() const { return state_; }
   void SetState(uint32_t state) { state_ = state; }
   uint64_t ReseedCount() const { return reseeds_; }
 
  private:
-  CoarseClockCounter ownCounter_;
-  CounterSource* counter_;
+  Seeds seeds_;
   uint32_t state_ = 0;
   uint64_t reseeds_ = 0;
 };
 
+// The program's generator: the coarse clock, inline.
+using ClockRandomSource = BasicRandomSource<CounterSeeds<CoarseClock>>;
+
+namespace random_detail {
+// Constructed before the generator that reads it.
+struct OwnClockCounter {
+  CoarseClockCounter ownCounter;
+};
+}  // namespace random_detail
+
+// The generator over a CounterSource: what tests replay fights with.
+class RandomSource : private random_detail::OwnClockCounter,
+                     public BasicRandomSource<CounterSeeds<CounterRef>> {
+ public:
+  // Uses a CoarseClockCounter of its own.
+  RandomSource();
+  // `counter` must outlive the source.
+  explicit RandomSource(CounterSource& counter);
+  // A copy would read the other's own counter.
+  RandomSource(const RandomSource&) = delete;
+  RandomSource& operator=(const RandomSource&) = delete;
+};
+
 // The process's generator, drawn from by the batch's worker alone.
-RandomSource& ProcessRandomSource();
+ClockRandomSource& ProcessRandomSource();
 
 }  // namespace arbalon

@@ -5,6 +5,7 @@
 namespace arbalon {
 
 HeadlessWindow::HeadlessWindow() {
+  KeepsItsNumbers(typeid(HeadlessWindow));
   for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help})
     LoadCreationState(*this, window);
 }

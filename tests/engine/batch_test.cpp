@@ -10,9 +10,9 @@
 #include "engine/author_flag.h"
 #include "engine/fight.h"
 #include "engine/format.h"
-#include "program/headless_window.h"
 #include "engine/run_batch.h"
 #include "engine_test_support.h"
+#include "program/headless_window.h"
 
 namespace arbalon {
 namespace {
@@ -253,6 +253,36 @@ TEST_F(BatchTest, SumsBeyondThirtyTwoBitsAverageCorrectly) {
   EXPECT_EQ(Text(ControlId::edOurAvgDamage), TwoDecimals(s.ownSum / 200.0));
   // Whole hits of 10^8; every total of 60000 or more is read as a knockout.
   EXPECT_EQ((s.ownSum + 200 * KnockoutMarker) % 100000000, 0);
+}
+
+// A plain headless window takes the store's direct way, without a virtual
+// call per number; the same batch through the virtual calls of a subclass
+// writes the same everywhere.
+TEST_F(BatchTest, TheStoresDirectWayWritesWhatTheVirtualCallsWrite) {
+  const std::pair<FighterStats, FighterStats> matchups[] = {
+      {kOwn, kEnemy},
+      {kKnocker, kVictim},
+      {testing::Fighter(50, 40, 30, 100, 200, 400), testing::Fighter(45, 45, 20, 1500, 4, 12, 90)},
+  };
+  for (const auto& [own, enemy] : matchups) {
+    HeadlessWindow direct;
+    ScriptedWindow viaCalls;
+    for (Controls* window : {static_cast<Controls*>(&direct), static_cast<Controls*>(&viaCalls)}) {
+      SetFighters(*window, own, enemy);
+      window->SetText(ControlId::edSimulationCount, "700");
+    }
+    SteppingCounter first(37), second(37);
+    RandomSource directRandom(first), callsRandom(second);
+    const SimulationSummary a = RunBatch(direct, {}, directRandom);
+    const SimulationSummary b = RunBatch(viaCalls, {}, callsRandom);
+    EXPECT_GT(viaCalls.Reads(ControlId::edOurCharisma), 700);
+    EXPECT_EQ(std::tie(a.fightsRun, a.fightsWon, a.ownSum, a.enemySum),
+              std::tie(b.fightsRun, b.fightsWon, b.ownSum, b.enemySum));
+    EXPECT_EQ(a.extremes, b.extremes);
+    EXPECT_EQ(directRandom.ReseedCount(), callsRandom.ReseedCount());
+    for (ControlId id : MainEditBoxes())
+      EXPECT_EQ(direct.Text(id), viaCalls.Text(id)) << NameOf(id);
+  }
 }
 
 // A headless window that logs every write and message box, in order.

@@ -123,6 +123,28 @@ class SteppingCounter final : public CounterSource {
   uint64_t step_;
 };
 
+// The values of a fresh SteppingCounter as a function of the reseed's number,
+// inline: a generator over it makes the reseeds of one over the
+// SteppingCounter without a virtual call, along the program's own path.
+class InlineSteppingCounter {
+ public:
+  explicit InlineSteppingCounter(uint64_t step = 0, uint64_t start = 0)
+      : start_(start), step_(step) {}
+  uint64_t Read(uint64_t reseed) const { return start_ + step_ * reseed; }
+  uint64_t ReadReserved(uint64_t reseed) const { return Read(reseed); }
+  void Reserve(uint64_t, uint32_t) {}
+  struct Pair {
+    uint64_t first;
+    uint64_t second;
+  };
+  Pair ReadTwiceIf(uint32_t, uint64_t reseed) const { return {Read(reseed + 1), Read(reseed + 2)}; }
+
+ private:
+  uint64_t start_;
+  uint64_t step_;
+};
+using InlineSteppingRandom = BasicRandomSource<CounterSeeds<InlineSteppingCounter>>;
+
 inline FighterStats Fighter(int32_t skill, int32_t agility, int32_t charisma, int32_t armour,
                             int32_t damageMin, int32_t damageMax, int32_t lifePoints = 0) {
   FighterStats f;

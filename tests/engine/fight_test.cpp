@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "engine/fight.h"
-#include "program/headless_window.h"
+#include "engine/play_fight.h"
 #include "engine_test_support.h"
+#include "program/headless_window.h"
 
 namespace arbalon {
 namespace {
@@ -253,6 +254,94 @@ TEST(SimulateFight, ReplaysExactlyFromTheSameCounter) {
   for (std::size_t i = 0; i < std::get<0>(a).size(); ++i) {
     EXPECT_EQ(std::get<0>(a)[i].ownTotal, std::get<0>(b)[i].ownTotal);
     EXPECT_EQ(std::get<0>(a)[i].enemyTotal, std::get<0>(b)[i].enemyTotal);
+  }
+}
+
+// The fights of a stepping counter, pinned: a change to the engine that
+// alters any draw, total, count or extreme changes the digest.
+struct PinnedFights {
+  const char* name;
+  FighterStats own;
+  FighterStats enemy;
+  uint64_t step;
+  uint64_t digest;
+};
+
+uint64_t Mix(uint64_t digest, int64_t value) {
+  return (digest ^ static_cast<uint64_t>(value)) * 0x100000001B3ull;
+}
+
+TEST(SimulateFight, PlaysTheSameFightsAsEver) {
+  const PinnedFights cases[] = {
+      {"usual", kOwn, kEnemy, 37, 0x559668b76f8454f8},
+      {"life_60", kOwn, Fighter(45, 45, 20, 200, 4, 12, 60), 37, 0xc797ebd5ea8178f8},
+      {"heavy_blows", Fighter(50, 40, 30, 100, 200, 400), Fighter(45, 45, 20, 1500, 4, 12), 1,
+       0x3180d911a635a0},
+      {"heavy_blows_life_90", Fighter(50, 40, 30, 100, 200, 400),
+       Fighter(45, 45, 20, 1500, 4, 12, 90), 1000, 0xdcc29eca252a7746},
+      {"doubles_both_ways", Fighter(70, 20, 80, 726, 8, 20), Fighter(60, 30, 30, 700, 3, 9, 300), 0,
+       0x1cc7d407ae629f3c},
+      {"absurd", Fighter(INT32_MAX, -7, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN),
+       Fighter(-5, INT32_MIN, -1, INT32_MAX, 10, -10, 25), 37, 0xe236cc759b1dc12f},
+  };
+  for (const PinnedFights& c : cases) {
+    testing::SteppingCounter counter(c.step, 1234567);
+    RandomSource random(counter);
+    FixedFighters fighters(c.own, c.enemy);
+    SimulationCounters n;
+    DamageExtremes x;
+    uint64_t digest = 0xCBF29CE484222325ull;
+    for (int i = 0; i < 3000; ++i) {
+      const FightResult r = SimulateFight(fighters, n, x, random);
+      digest = Mix(Mix(digest, r.ownTotal), r.enemyTotal);
+    }
+    for (int64_t v : {n.ownAttempts, n.enemyAttempts, n.ownHits, n.enemyHits,
+                      static_cast<int64_t>(random.ReseedCount()), int64_t{*x.ownMin},
+                      int64_t{*x.ownMax}, int64_t{*x.enemyMin}, int64_t{*x.enemyMax}})
+      digest = Mix(digest, v);
+    EXPECT_EQ(digest, c.digest) << c.name << std::hex << " 0x" << digest;
+  }
+}
+
+// The program's path (numbers from the store's atomics, an inline counter,
+// no branch on a hit) against the virtual one, draw for draw.
+TEST(PlayFight, TheStoreAndAnInlineCounterPlayTheFightsOfTheVirtualCalls) {
+  const std::pair<FighterStats, FighterStats> matchups[] = {
+      {kOwn, kEnemy},
+      {Fighter(50, 40, 30, 100, 200, 400), Fighter(45, 45, 20, 1500, 4, 12, 90)},
+      {Fighter(70, 20, 80, 726, 8, 20), Fighter(60, 30, 30, 700, 3, 9, 300)},
+      {Fighter(40, 60, 10, 400, 4, 14), Fighter(80, 30, 50, 66, 2, 14, 45)},
+      {Fighter(INT32_MAX, -7, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN),
+       Fighter(-5, INT32_MIN, -1, INT32_MAX, 10, -10, 25)},
+  };
+  for (const auto& [own, enemy] : matchups) {
+    HeadlessWindow w;
+    FixedFighters fixed(own, enemy);
+    for (Side side : {Side::Own, Side::Enemy})
+      for (std::size_t i = 0; i < kStatCount; ++i) {
+        const Stat stat = static_cast<Stat>(i);
+        if (side == Side::Own && stat == Stat::lifePoints) continue;  // the enemy's field
+        w.SetNumber(WindowFighters::FieldOf(side, stat), fixed.Number(side, stat));
+      }
+    testing::SteppingCounter counter(37, 99);
+    RandomSource virtualCalls(counter);
+    testing::InlineSteppingRandom inlined(
+        CounterSeeds<testing::InlineSteppingCounter>(testing::InlineSteppingCounter(37, 99)));
+    WindowFighters window(w);
+    StoreFighters store(w);
+    SimulationCounters a, b;
+    DamageExtremes x, y;
+    for (int i = 0; i < 2000; ++i) {
+      const FightResult r = SimulateFight(window, a, x, virtualCalls);
+      const FightResult s = PlayFight(store, b, y, inlined);
+      ASSERT_EQ(r.ownTotal, s.ownTotal) << "fight " << i;
+      ASSERT_EQ(r.enemyTotal, s.enemyTotal) << "fight " << i;
+    }
+    EXPECT_EQ(virtualCalls.ReseedCount(), inlined.ReseedCount());
+    EXPECT_EQ(virtualCalls.State(), inlined.State());
+    EXPECT_EQ(std::tie(a.ownAttempts, a.enemyAttempts, a.ownHits, a.enemyHits),
+              std::tie(b.ownAttempts, b.enemyAttempts, b.ownHits, b.enemyHits));
+    EXPECT_EQ(x, y);
   }
 }
 

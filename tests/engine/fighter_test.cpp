@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <set>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/fighter.h"
 #include "engine/random_source.h"
@@ -55,6 +59,30 @@ TEST(HitChance, IsTruncatedPercentOfSkillOverSkillPlusAgility) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(HitChance(c.skill, c.agility), c.chance) << c.skill << " vs " << c.agility;
+}
+
+// The fight's whole-number threshold decides every draw as RollHit's
+// floating-point chance would: the listed edges, then pairs spread over the
+// whole 32-bit range.
+TEST(HitThreshold, HitsTheDrawsThatTheChanceHits) {
+  std::vector<std::pair<int32_t, int32_t>> pairs = {
+      {50, 50},        {1, 2},          {10, 0},       {0, 7},         {0, 0},
+      {5, -5},         {-10, 5},        {21474837, 0}, {INT32_MAX, 1}, {INT32_MIN, 0},
+      {INT32_MIN, -1}, {INT32_MIN, 1},  {-1, 0},       {-1, 2},        {101, -1},
+      {102, -1},       {1, 98},         {1, 99},       {100, 0},       {INT32_MAX, INT32_MAX},
+      {-21474837, 1},  {1073741823, 1}, {3, -2},       {-3, 2},        {42949673, 0}};
+  uint32_t x = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 134775813u + 1u;
+    const uint32_t y = x * 2891336453u + 7u;
+    pairs.emplace_back(static_cast<int32_t>(x), static_cast<int32_t>(y >> (i % 32)));
+  }
+  for (auto [skill, agility] : pairs) {
+    const double chance = HitChance(skill, agility);
+    const int32_t threshold = HitThreshold(skill, agility);
+    for (int32_t draw = 0; draw <= 100; ++draw)
+      ASSERT_EQ(draw < threshold, draw < chance) << skill << " vs " << agility << ", draw " << draw;
+  }
 }
 
 TEST(CharismaAdvantage, IsThePositiveDifference) {
@@ -136,6 +164,27 @@ TEST(RandomSource, ClockCounterStillVariesWithinOneClockRead) {
     states.insert(a.State());
   }
   EXPECT_EQ(states.size(), 100u);
+}
+
+TEST(CoarseClock, StandsStillWithinItsIntervalAndReadsAgainForReservedReseeds) {
+  using namespace std::chrono_literals;
+  constexpr uint64_t kInterval = CoarseClock::kClockReadInterval;
+  CoarseClock clock;
+  const uint64_t first = clock.Read(1);
+  for (uint64_t reseed = 2; reseed <= kInterval; ++reseed) ASSERT_EQ(clock.Read(reseed), first);
+  std::this_thread::sleep_for(2ms);
+  const uint64_t second = clock.Read(kInterval + 1);
+  EXPECT_GT(second, first);
+  // Reseeds that the value still covers: nothing is read.
+  std::this_thread::sleep_for(2ms);
+  clock.Reserve(kInterval + 1, kInterval - 1);
+  EXPECT_EQ(clock.ReadReserved(2 * kInterval), second);
+  EXPECT_EQ(clock.ReadTwiceIf(~0u, 2 * kInterval - 2).second, second);
+  // One past it: read now, and the new value covers the reserved reseeds.
+  clock.Reserve(kInterval + 2, kInterval);
+  const uint64_t third = clock.ReadReserved(kInterval + 3);
+  EXPECT_GT(third, second);
+  EXPECT_EQ(clock.Read(2 * kInterval + 2), third);
 }
 
 TEST(RollHit, HitsBelowTheChanceOnly) {

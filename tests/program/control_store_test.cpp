@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/control_store.h"
+#include "program/headless_window.h"
 
 namespace arbalon {
 namespace {
@@ -209,6 +210,21 @@ TEST_F(ControlStoreTest, TheWindowsOwnBoxOpensAtOnce) {
   store.ShowMessage("COFE", {});
   std::lock_guard lock(sink.mutex);
   EXPECT_EQ(sink.opened, std::vector<std::string>{"COFE"});
+}
+
+// A subclass that sees every read of a number.
+class CountingWindow : public HeadlessWindow {
+ public:
+  int32_t Number(ControlId id) const override { return HeadlessWindow::Number(id); }
+};
+
+TEST(ControlStoreNumbers, AreItsOwnUnlessASubclassMayHaveReplacedThem) {
+  ControlStore store;
+  HeadlessWindow headless;
+  CountingWindow counting;
+  const std::pair<const ControlStore*, bool> cases[] = {
+      {&store, true}, {&headless, true}, {&counting, false}};
+  for (const auto& [s, own] : cases) EXPECT_EQ(s->NumbersAreItsOwn(), own) << typeid(*s).name();
 }
 
 }  // namespace

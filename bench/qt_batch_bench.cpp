@@ -1,0 +1,136 @@
+// A batch started from the Qt main window's button on Qt's offscreen
+// platform, until the button is enabled again on screen and every result
+// field shows its last value, beside the same batch on the headless window's
+// worker. BM_QtOverHeadless runs the two in turns and reports Qt / headless as
+// "ratio".
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/batch.h"
+#include "program/headless_window.h"
+#include "qt/qt_front_end.h"
+
+namespace arbalon {
+namespace {
+
+// The sample matchup of scripts/run.sh.
+constexpr std::pair<ControlId, int32_t> kSample[] = {
+    {ControlId::edOurSkill, 50},        {ControlId::edOurAgility, 40},
+    {ControlId::edOurCharisma, 30},     {ControlId::edOurArmour, 100},
+    {ControlId::edOurDamageMin, 5},     {ControlId::edOurDamageMax, 10},
+    {ControlId::edEnemySkill, 45},      {ControlId::edEnemyAgility, 45},
+    {ControlId::edEnemyCharisma, 20},   {ControlId::edEnemyArmour, 200},
+    {ControlId::edEnemyDamageMin, 4},   {ControlId::edEnemyDamageMax, 12},
+    {ControlId::edEnemyLifePoints, 90},
+};
+
+void SetSample(Controls& c, int64_t fights) {
+  for (auto [id, v] : kSample) c.SetText(id, IntToText(v));
+  c.SetText(ControlId::edSimulationCount, IntToText(static_cast<int32_t>(fights)));
+}
+
+// The program's windows, the main one shown, as the program starts them.
+class QtWindow {
+ public:
+  explicit QtWindow(int64_t fights) {
+    qt_.program.StartUp();
+    qt_.frontEnd.ShowWindow(WindowId::Main);
+    // The window's thread sleeps between events, as in the program; a
+    // millisecond beat lets the loop below see the worker end.
+    beat_.start(1);
+    // A first small batch paints every result field once.
+    SetSample(qt_.store, 1000);
+    RunBatch();
+    SetSample(qt_.store, fights);
+  }
+  ~QtWindow() { StopSimulation(); }
+
+  // From the click until the button is enabled again on screen and nothing
+  // waits to be shown.
+  void RunBatch() {
+    QPushButton* simulate = qt_.frontEnd.Button(ControlId::btnSimulate);
+    simulate->click();
+    while (SimulationRunning() || qt_.store.HasPending() || !simulate->isEnabled())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  uint64_t Flushes() const { return qt_.store.FlushCount(); }
+
+ private:
+  QtProgram qt_;
+  QTimer beat_;
+};
+
+void HeadlessBatch(HeadlessWindow& w) {
+  StartSimulation(w);
+  WaitForSimulation();
+}
+
+void BM_QtWindow(benchmark::State& state) {
+  QtWindow window(state.range(0));
+  for (auto _ : state) window.RunBatch();
+  state.counters["flushes"] = static_cast<double>(window.Flushes());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_HeadlessWorker(benchmark::State& state) {
+  HeadlessWindow w;
+  SetSample(w, state.range(0));
+  for (auto _ : state) HeadlessBatch(w);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_QtOverHeadless(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  QtWindow window(state.range(0));
+  HeadlessWindow w;
+  SetSample(w, state.range(0));
+  Clock::duration qt{}, headless{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    window.RunBatch();
+    const auto t1 = Clock::now();
+    HeadlessBatch(w);
+    const auto t2 = Clock::now();
+    qt += t1 - t0;
+    headless += t2 - t1;
+  }
+  state.counters["qt_ms"] = std::chrono::duration<double, std::milli>(qt).count() /
+                            static_cast<double>(state.iterations());
+  state.counters["headless_ms"] = std::chrono::duration<double, std::milli>(headless).count() /
+                                  static_cast<double>(state.iterations());
+  state.counters["ratio"] =
+      std::chrono::duration<double>(qt).count() / std::chrono::duration<double>(headless).count();
+}
+
+BENCHMARK(BM_QtWindow)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HeadlessWorker)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QtOverHeadless)
+    ->Arg(1000000)
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace arbalon
+
+int main(int argc, char** argv) {
+  // Real widgets without a display server.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The offscreen platform's notes (it cannot raise a window) are not results.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+// The body of a fight, for any source of numbers and any generator, inline:
+// the program's batch, the tests and the benchmarks each build it over their
+// own and get the same fights from the same draws.
+
+#include <optional>
+
+#include "engine/control_store.h"
+#include "engine/fight.h"
+#include "engine/fighter.h"
+
+// Inlined into its caller's loop of fights, whatever the compiler's
+// estimate: the loop then keeps the generator and the fight's constants in
+// registers from one fight to the next.
+#if defined(__GNUC__)
+#define ARBALON_INLINE inline __attribute__((always_inline))
+#else
+#define ARBALON_INLINE inline
+#endif
+
+namespace arbalon {
+
+// The input fields of a control store, read afresh at every call from the
+// store's atomics: no virtual call, no lock.
+class StoreFighters {
+ public:
+  static constexpr bool kPlainReads = true;
+
+  explicit StoreFighters(const ControlStore& store) : store_(store) {}
+  int32_t Number(Side side, Stat stat) const {
+    return store_.NumberOf(WindowFighters::FieldOf(side, stat));
+  }
+
+ private:
+  const ControlStore& store_;
+};
+
+namespace fight_detail {
+
+// Whether a source's reads have no effect, so that a fight may read a number
+// where it does not need it and leave it unused.
+template <class Fighters>
+concept PlainReads = Fighters::kPlainReads;
+
+inline void Widen(std::optional<int32_t>& min, std::optional<int32_t>& max, int32_t value) {
+  if (!min || value < *min) min = value;
+  if (!max || value > *max) max = value;
+}
+
+// One attack: Random(101) against the hit threshold, and on a hit the damage
+// roll with the attacker's numbers as they stand. Hits fall as the draws
+// come, which no predictor learns; over plain reads nothing branches on them.
+template <class Fighters, class Random>
+int32_t Attack(Fighters& fighters, Random& random, Side side, int32_t threshold,
+               ArmourAbsorption defender, int32_t total, int64_t& hits) {
+  if constexpr (PlainReads<Fighters>) {
+    const uint32_t hit = OpaqueMask(random.Random(101) < threshold);
+    hits += hit & 1u;
+    const int32_t damageMin = fighters.Number(side, Stat::damageMin);
+    const int32_t damageMax = fighters.Number(side, Stat::damageMax);
+    const auto draws = random.ReseedAndDrawTwiceIf(hit, WrapSub(damageMax, damageMin),
+                                                   WrapSub(defender.max, defender.min));
+    const int32_t dealt = DamageDealt(damageMin, draws.first, defender, draws.second);
+    return WrapAdd(total, static_cast<int32_t>(static_cast<uint32_t>(dealt) & hit));
+  } else {
+    if (!(random.Random(101) < threshold)) return total;
+    ++hits;
+    const int32_t damageMin = fighters.Number(side, Stat::damageMin);
+    const int32_t damageMax = fighters.Number(side, Stat::damageMax);
+    return RollDamage(random, total, damageMin, damageMax, defender);
+  }
+}
+
+}  // namespace fight_detail
+
+// The most reseeds one fight makes: one at the start, one a round, and two
+// for each hit of at most 15 exchanges of two attacks a side.
+inline constexpr uint32_t kMaxReseedsPerFight = 1 + 3 + 2 * 15 * 2 * 2;
+
+// One fight: up to three rounds of 2 to 5 exchanges, ended early by a
+// knockout of the enemy. Adds to the counters; the extremes are left to the
+// caller (PlayFight below). `fighters` gives Number(side, stat), read at the
+// moments the rules name.
+template <class Fighters, class Seeds>
+ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounters& counters,
+                                           BasicRandomSource<Seeds>& source) {
+  // The generator and the counters as locals that nothing else can reach: the
+  // compiler keeps them in registers through the fight.
+  BasicRandomSource<Seeds> random = source;
+  random.Reserve(kMaxReseedsPerFight);
+  SimulationCounters c;
+  int32_t ownTotal = 0;
+  int32_t enemyTotal = 0;
+  random.ReservedReseed();
+
+  const int32_t ownSkill = fighters.Number(Side::Own, Stat::skill);
+  const int32_t ownAgility = fighters.Number(Side::Own, Stat::agility);
+  const int32_t enemySkill = fighters.Number(Side::Enemy, Stat::skill);
+  const int32_t enemyAgility = fighters.Number(Side::Enemy, Stat::agility);
+  const int32_t ownThreshold = HitThreshold(ownSkill, enemyAgility);
+  const int32_t enemyThreshold = HitThreshold(enemySkill, ownAgility);
+  const ArmourAbsorption ownAbsorption = AbsorptionOf(fighters.Number(Side::Own, Stat::armour));
+  const ArmourAbsorption enemyAbsorption = AbsorptionOf(fighters.Number(Side::Enemy, Stat::armour));
+
+  for (int round = 1; round <= 3; ++round) {
+    random.ReservedReseed();
+    const int32_t exchanges = random.Random(4) + 2;
+    for (int32_t exchange = 0; exchange < exchanges; ++exchange) {
+      const int32_t ownCharisma = fighters.Number(Side::Own, Stat::charisma);
+      const int32_t enemyCharisma = fighters.Number(Side::Enemy, Stat::charisma);
+      const int32_t ownAttacks =
+          RollAttackCount(random, CharismaAdvantage(ownCharisma, enemyCharisma));
+      const int32_t enemyAttacks =
+          RollAttackCount(random, CharismaAdvantage(enemyCharisma, ownCharisma));
+
+      c.ownAttempts += ownAttacks;
+      c.enemyAttempts += enemyAttacks;
+      for (int32_t a = 0; a < ownAttacks; ++a)
+        ownTotal = fight_detail::Attack(fighters, random, Side::Own, ownThreshold, enemyAbsorption,
+                                        ownTotal, c.ownHits);
+      for (int32_t a = 0; a < enemyAttacks; ++a)
+        enemyTotal = fight_detail::Attack(fighters, random, Side::Enemy, enemyThreshold,
+                                          ownAbsorption, enemyTotal, c.enemyHits);
+
+      const int32_t lifePoints = fighters.Number(Side::Enemy, Stat::lifePoints);
+      if (lifePoints > 24 && lifePoints < WrapAdd(ownTotal, 10)) {
+        if (ownTotal <= KnockoutMarker) ownTotal = WrapAdd(ownTotal, KnockoutMarker);
+        break;
+      }
+    }
+    if (ownTotal >= KnockoutMarker) break;
+  }
+
+  source = random;
+  counters.ownAttempts += c.ownAttempts;
+  counters.enemyAttempts += c.enemyAttempts;
+  counters.ownHits += c.ownHits;
+  counters.enemyHits += c.enemyHits;
+  return {ownTotal, enemyTotal};
+}
+
+// The fight with its extremes: SimulateFight's body.
+template <class Fighters, class Seeds>
+FightResult PlayFight(Fighters& fighters, SimulationCounters& counters, DamageExtremes& extremes,
+                      BasicRandomSource<Seeds>& random) {
+  const FightResult r = PlayFightTotals(fighters, counters, random);
+  fight_detail::Widen(extremes.ownMin, extremes.ownMax, StripKnockoutMarker(r.ownTotal));
+  fight_detail::Widen(extremes.enemyMin, extremes.enemyMax, r.enemyTotal);
+  return r;
+}
+
+}  // namespace arbalon
