@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 bin=${1:-build/release/bin}
 version=$(sed -n 's/^project(Arbalon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-site=$(sed -n 's/.*AuthorSiteAddress = "\(.*\)";.*/\1/p' program/program_settings.h)
+site=$(sed -n 's/.*AuthorSiteAddress = "\(.*\)";.*/\1/p' program/include/program/program_settings.h)
 
 passed=0
 failed=0

@@ -116,7 +116,7 @@ app=$work/app
 ini=$app/arbalon.ini
 log=$work/arbalon.log
 version=$(sed -n 's/^project(Arbalon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-site=$(sed -n 's/.*AuthorSiteAddress = "\(.*\)";.*/\1/p' program/program_settings.h)
+site=$(sed -n 's/.*AuthorSiteAddress = "\(.*\)";.*/\1/p' program/include/program/program_settings.h)
 app_pid=
 
 finish() {
