@@ -635,8 +635,12 @@ void Win32FrontEnd::CreateWindow(WindowId window) {
                       (layout.minimiseBox ? WS_MINIMIZEBOX : 0) |
                       (window == WindowId::Analysis ? WS_CLIPCHILDREN : 0);
   // The secondary windows belong to the main window: they stay in front of
-  // it and have no taskbar entry of their own.
-  HWND owner = window == WindowId::Main ? nullptr : FormHandle(WindowId::Main);
+  // it and have no taskbar entry of their own. Not the analysis window, which
+  // stands beside it for as long as the user likes: where a small screen
+  // makes the two overlap, either comes to the front.
+  HWND owner = window == WindowId::Main || window == WindowId::Analysis
+                   ? nullptr
+                   : FormHandle(WindowId::Main);
   applying_ = true;
   HWND form = ::CreateWindowExW(0, kFormClass, WideFromCp1251(store_.Text(layout.form)).c_str(),
                                 style, layout.x, layout.y, 0, 0, owner, nullptr, instance_,

@@ -536,7 +536,8 @@ TEST_F(Win32FrontEndTest, F2AndADoubleClickOnTheWinChanceOpenTheAnalysisBesideTh
     ASSERT_TRUE(PumpUntil([&] { return fe().WindowVisible(WindowId::Analysis); }));
     HWND analysis = fe().FormHandle(WindowId::Analysis);
     EXPECT_EQ(TextOf(analysis), L"Arbalon: analysis");
-    EXPECT_EQ(::GetWindow(analysis, GW_OWNER), main);
+    // A window of its own, which the main window may come in front of.
+    EXPECT_EQ(::GetWindow(analysis, GW_OWNER), nullptr);
     // Not modal: the main window still takes input.
     EXPECT_TRUE(::IsWindowEnabled(main));
     EXPECT_FALSE(p->program.Showing(WindowId::Analysis));
