@@ -258,6 +258,23 @@ client_is() {  # client_is window form
   size="$(sed -n 's/.*Width: \([0-9]*\).*/\1/p' <<<"$geometry")x$(sed -n 's/.*Height: \([0-9]*\).*/\1/p' <<<"$geometry")"
   [[ $size == "$(client_size "$2")" ]] || { echo "  client area $size"; return 1; }
 }
+on_screen() {  # the window's client area inside the screen
+  local geometry screen x y width height
+  geometry=$(xwininfo -id "$1" 2>/dev/null)
+  screen=$(xwininfo -root 2>/dev/null)
+  x=$(sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p' <<<"$geometry")
+  y=$(sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p' <<<"$geometry")
+  width=$(sed -n 's/.*Width: \([0-9]*\).*/\1/p' <<<"$geometry")
+  height=$(sed -n 's/.*Height: \([0-9]*\).*/\1/p' <<<"$geometry")
+  ((x >= 0 && y >= 0 && x + width <= $(sed -n 's/.*Width: \([0-9]*\).*/\1/p' <<<"$screen") &&
+    y + height <= $(sed -n 's/.*Height: \([0-9]*\).*/\1/p' <<<"$screen"))) ||
+    { echo "  at $x,$y, $width x $height"; return 1; }
+}
+type_into() {  # type_into window control text
+  click_on "$1" "$2" || return 1
+  sleep 0.2
+  xdotool key --clearmodifiers ctrl+a BackSpace type --delay 20 "$3"
+}
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat" 2>/dev/null; }
 batch_busy() {
   local before after
@@ -347,6 +364,31 @@ check "and modal" hidden_named 'Помощь'
 click_on "$options" rbFireFox
 click_on "$options" btnOptionsOk
 check "ОК hides the options window" wait_for 10 hidden_named 'Настройки'
+
+# The analysis: F2 opens it beside the main window, which goes on taking
+# input; a double-click on the win chance opens it too. Its place beside the
+# main window lies past the right edge of this screen.
+analysis_caption='Arbalon: analysis'
+activate "$w"
+click_on "$w" edOurSkill
+xdotool key --clearmodifiers F2
+check "F2 in the main window opens the analysis window" wait_for 10 shown_named "$analysis_caption"
+analysis=$(window_named "$analysis_caption")
+check "the analysis window has its layout's client area" client_is "$analysis" AnalysisForm
+check "the analysis window stands inside the screen" on_screen "$analysis"
+activate "$w"
+type_into "$w" edOurStrength 12
+check "the main window still takes input beside the analysis" field_is "$w" edOurStrength 12
+check "the analysis window stays open meanwhile" shown_named "$analysis_caption"
+type_into "$w" edOurStrength ''
+close_window "$analysis"
+check "Alt+F4 hides the analysis window" wait_for 10 hidden_named "$analysis_caption"
+activate "$w"
+read -r px py < <(at edWinChance)
+xdotool mousemove --window "$w" "$px" "$py" click --repeat 2 --delay 80 1
+check "a double-click on the win chance opens it again" wait_for 10 shown_named "$analysis_caption"
+close_window "$(window_named "$analysis_caption")"
+wait_for 10 hidden_named "$analysis_caption"
 
 # The countdown from one second: then the message box "COFE", captioned with
 # the program's title, in front.

@@ -12,6 +12,7 @@
 #include "config/paths.h"
 #include "config/platform.h"
 #include "program/program_settings.h"
+#include "win32/canvas_view.h"
 #include "win32/picture_view.h"
 #include "win32/wide_text.h"
 
@@ -35,6 +36,7 @@ constexpr UINT kWakeMessage = WM_APP + 1;         // the store has changes for t
 constexpr UINT kOpenBoxMessage = WM_APP + 2;      // wParam: the box's ticket
 constexpr UINT kComboPickedMessage = WM_APP + 3;  // wParam: the combo box's index
 constexpr UINT kTrayRefusedMessage = WM_APP + 4;  // the shell did not take the icon
+constexpr UINT kProgramWakeMessage = WM_APP + 5;  // FrontEnd::WakeProgram
 
 // Timers of the service window; the controls' timers follow kControlTimerBase.
 constexpr UINT_PTR kFrameTimer = 1;
@@ -48,6 +50,11 @@ constexpr UINT kTrayWatchInterval = 2000;
 constexpr int kComboListHeight = 160;
 // The widest line of a note before it wraps, in the layout's pixels.
 constexpr int kHintWidth = 320;
+// The same for the tips of SetToolTip, which hold a whole sentence a line;
+// and how long one stays while the pointer rests (the longest a tooltip
+// takes), in milliseconds.
+constexpr int kTipWidth = 520;
+constexpr int kTipShowTime = 30000;
 // The font of the layout: the default GUI font's face, 8 points.
 constexpr int kFontPoints = 8;
 
@@ -132,6 +139,18 @@ std::string WithCrLf(std::string text) {
   return out;
 }
 
+// A tip's text as a tooltip shows it on several lines: CR LF between them.
+std::wstring TipText(std::string_view text) {
+  const std::wstring wide = WideFromCp1251(text);
+  std::wstring out;
+  out.reserve(wide.size() + 8);
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    if (wide[i] == L'\n' && (i == 0 || wide[i - 1] != L'\r')) out += L'\r';
+    out += wide[i];
+  }
+  return out;
+}
+
 // The window of the message box being opened on this thread.
 thread_local HWND* tBoxWindow = nullptr;
 thread_local HHOOK tBoxHook = nullptr;
@@ -207,7 +226,7 @@ Win32FrontEnd::~Win32FrontEnd() {
       ::KillTimer(service_, kControlTimerBase + i);
   }
   // The secondary windows are owned by the main window: theirs go first.
-  for (WindowId window : {WindowId::Help, WindowId::Options, WindowId::Main}) {
+  for (WindowId window : {WindowId::Analysis, WindowId::Help, WindowId::Options, WindowId::Main}) {
     if (HWND form = FormHandle(window)) ::DestroyWindow(form);
   }
   if (hint_) ::DestroyWindow(hint_);
@@ -303,7 +322,9 @@ LRESULT Win32FrontEnd::OnFormMessage(WindowId window, HWND hwnd, UINT message, W
             !::IsWindowVisible(focus)) {
           focus = ::GetNextDlgTabItem(hwnd, nullptr, FALSE);
         }
-        if (focus != nullptr) ::SetFocus(focus);
+        // A window without a control that takes the focus (the analysis)
+        // takes it itself, so that its keys reach the message loop.
+        ::SetFocus(focus != nullptr ? focus : hwnd);
       }
       return 0;
     case WM_DPICHANGED:
@@ -343,6 +364,12 @@ LRESULT Win32FrontEnd::OnServiceMessage(HWND hwnd, UINT message, WPARAM wParam, 
       if (index >= 0) program_->ComboPicked(id, index);
       return 0;
     }
+    case kProgramWakeMessage:
+      // Cleared first: a wake-up asked for while the program takes what is
+      // there posts a new one.
+      programWakePosted_ = false;
+      if (program_) program_->Woken();
+      return 0;
     case kTrayRefusedMessage:
       // Hidden with no icon to come back from: the window comes back.
       if (program_) program_->TrayHostGone();
@@ -401,6 +428,15 @@ LRESULT Win32FrontEnd::OnControlMessage(ControlId id, HWND hwnd, UINT message, W
       break;
     case WM_CAPTURECHANGED:
       pressed_[i] = false;
+      break;
+    case WM_LBUTTONDBLCLK:
+      // An edit box selects the word, then the program hears of it; an edit
+      // box sends its parent no notification of its own for this.
+      if (KindOf(id) == ControlKind::EditBox) {
+        const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+        if (program_) program_->DoubleClicked(id);
+        return result;
+      }
       break;
     case WM_GETDLGCODE:
       // Tab leaves the help text, read-only as it is, for the next control.
@@ -511,6 +547,9 @@ void Win32FrontEnd::OnDpiChanged(WindowId window, int dpi, const RECT* suggested
   const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(form, GWL_EXSTYLE));
   AdjustForDpi(rect, style, exStyle, dpi);
   fixedSize_[Index(window)] = {rect.right - rect.left, rect.bottom - rect.top};
+  if (HWND tips = tips_[Index(window)]) {
+    ::SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, ::MulDiv(kTipWidth, dpi, USER_DEFAULT_SCREEN_DPI));
+  }
   const POINT at = suggested ? POINT{suggested->left, suggested->top} : POINT{0, 0};
   ::SetWindowPos(form, nullptr, at.x, at.y, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | (suggested ? 0 : SWP_NOMOVE));
@@ -523,6 +562,19 @@ bool Win32FrontEnd::DispatchOne(const MSG& msg) {
   if (hintShown_ && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
                      msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN)) {
     HideHint();
+  }
+  if (msg.hwnd != nullptr && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
+      msg.wParam == VK_F2 && (msg.lParam & (1 << 30)) == 0 && ::GetKeyState(VK_SHIFT) >= 0 &&
+      ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+    // F2 in a window of the program, wherever the focus is in it; held
+    // down, once.
+    HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+    for (std::size_t w = 0; w < kWindowCount; ++w) {
+      const auto window = static_cast<WindowId>(w);
+      if (root == nullptr || root != FormHandle(window)) continue;
+      if (program_) program_->KeyPressed(window, Key::F2);
+      return true;
+    }
   }
   // Tab, Shift+Tab and the arrow keys of the radio group move the focus.
   if (msg.hwnd != nullptr) {
@@ -575,13 +627,20 @@ void Win32FrontEnd::EndProgramNow() {
 void Win32FrontEnd::CreateWindow(WindowId window) {
   const WindowLayout& layout = LayoutOf(window);
   if (FormHandle(window) != nullptr) return;
-  // Fixed size: no sizing border, no maximise box. Not WS_CLIPCHILDREN: a
-  // group box paints its frame only, and the form paints what lies inside.
-  const DWORD style =
-      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | (layout.minimiseBox ? WS_MINIMIZEBOX : 0);
+  // Fixed size: no sizing border, no maximise box. Not WS_CLIPCHILDREN where
+  // there are group boxes: one paints its frame only, and the form paints
+  // what lies inside. The analysis window is its canvas, which would flicker
+  // under the form's own painting.
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU |
+                      (layout.minimiseBox ? WS_MINIMIZEBOX : 0) |
+                      (window == WindowId::Analysis ? WS_CLIPCHILDREN : 0);
   // The secondary windows belong to the main window: they stay in front of
-  // it and have no taskbar entry of their own.
-  HWND owner = window == WindowId::Main ? nullptr : FormHandle(WindowId::Main);
+  // it and have no taskbar entry of their own. Not the analysis window, which
+  // stands beside it for as long as the user likes: where a small screen
+  // makes the two overlap, either comes to the front.
+  HWND owner = window == WindowId::Main || window == WindowId::Analysis
+                   ? nullptr
+                   : FormHandle(WindowId::Main);
   applying_ = true;
   HWND form = ::CreateWindowExW(0, kFormClass, WideFromCp1251(store_.Text(layout.form)).c_str(),
                                 style, layout.x, layout.y, 0, 0, owner, nullptr, instance_,
@@ -593,6 +652,30 @@ void Win32FrontEnd::CreateWindow(WindowId window) {
   }
   applying_ = false;
   OnDpiChanged(window, dpi_[Index(window)], nullptr);
+  // Its place beside the main window lies past the right edge of a small
+  // screen.
+  if (window == WindowId::Analysis) KeepOnScreen(window);
+}
+
+void Win32FrontEnd::KeepOnScreen(WindowId window) {
+  HWND form = FormHandle(window);
+  if (form == nullptr) return;
+  HWND main = FormHandle(WindowId::Main);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!::GetMonitorInfoW(::MonitorFromWindow(main ? main : form, MONITOR_DEFAULTTONEAREST),
+                         &monitor)) {
+    return;
+  }
+  const RECT& free = monitor.rcWork;
+  RECT now;
+  if (!::GetWindowRect(form, &now)) return;
+  // Left and up first: a window larger than the free area keeps its caption
+  // and its left edge on the screen.
+  const LONG x = std::max(free.left, std::min(now.left, free.right - (now.right - now.left)));
+  const LONG y = std::max(free.top, std::min(now.top, free.bottom - (now.bottom - now.top)));
+  if (x != now.left || y != now.top)
+    ::SetWindowPos(form, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FrontEnd::CreateControl(const ControlLayout& c, HWND form) {
@@ -611,6 +694,8 @@ void Win32FrontEnd::CreateControl(const ControlLayout& c, HWND form) {
   HWND hwnd = nullptr;
   if (kind == ControlKind::AnimatedImage) {
     hwnd = picture_view::Create(form, 0, 0, commandId, dpi_[Index(InfoOf(id).window)]);
+  } else if (kind == ControlKind::Canvas) {
+    hwnd = canvas_view::Create(form, commandId, dpi_[Index(InfoOf(id).window)]);
   } else {
     const wchar_t* cls = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
@@ -680,7 +765,7 @@ void Win32FrontEnd::CreateControl(const ControlLayout& c, HWND form) {
   }
   if (hwnd == nullptr) return;
   handles_[i] = hwnd;
-  if (c.options & (kHandCursor | kLink | kMultiLine))
+  if ((c.options & (kHandCursor | kLink | kMultiLine)) || kind == ControlKind::EditBox)
     ::SetWindowSubclass(hwnd, &Win32FrontEnd::ControlProc, i, reinterpret_cast<DWORD_PTR>(this));
   PlaceControl(id);
   if (kind == ControlKind::ComboBox) {
@@ -730,6 +815,10 @@ void Win32FrontEnd::PlaceControl(ControlId id) {
   } else if (c->options & kPictureSize) {
     ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
     picture_view::SetDpi(hwnd, Dpi(id));
+  } else if (KindOf(id) == ControlKind::Canvas) {
+    canvas_view::SetDpi(hwnd, Dpi(id));
+    ::SetWindowPos(hwnd, nullptr, x, y, Scale(id, r.width), Scale(id, r.height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (KindOf(id) == ControlKind::ComboBox) {
     // The height given is the open list's; the closed box is as high as its
     // selection field, which is set to make it the layout's height.
@@ -864,7 +953,7 @@ void Win32FrontEnd::ActivateWindow(WindowId window) {
 
 std::optional<WindowId> Win32FrontEnd::ActiveWindow() const {
   HWND active = ::GetActiveWindow();
-  for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help}) {
+  for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help, WindowId::Analysis}) {
     if (active != nullptr && active == FormHandle(window)) return window;
   }
   return std::nullopt;
@@ -877,7 +966,7 @@ void Win32FrontEnd::RunModal(WindowId window) {
   // secondary windows are owned by the main window and so stay in front
   // of it.
   std::vector<HWND> disabled;
-  for (WindowId other : {WindowId::Main, WindowId::Options, WindowId::Help}) {
+  for (WindowId other : {WindowId::Main, WindowId::Options, WindowId::Help, WindowId::Analysis}) {
     HWND h = FormHandle(other);
     if (other != window && h != nullptr && ::IsWindowEnabled(h)) {
       ::EnableWindow(h, FALSE);
@@ -1133,6 +1222,60 @@ void Win32FrontEnd::HideHint() {
   tool.uId = 1;
   ::SendMessageW(hint_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
   hintShown_ = false;
+}
+
+HWND Win32FrontEnd::TipsFor(ControlId id) {
+  const WindowId window = InfoOf(id).window;
+  HWND& tips = tips_[Index(window)];
+  if (tips != nullptr) return tips;
+  HWND form = FormHandle(window);
+  if (form == nullptr) return nullptr;
+  // Owned by the window, which takes it along when it goes.
+  tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance_, nullptr);
+  if (tips == nullptr) return nullptr;
+  // A maximum width makes the tooltip break its lines at the line breaks.
+  ::SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, Scale(id, kTipWidth));
+  ::SendMessageW(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kTipShowTime, 0));
+  return tips;
+}
+
+void Win32FrontEnd::SetToolTip(ControlId id, std::string_view text) {
+  HWND control = Handle(id);
+  if (control == nullptr) return;
+  const std::size_t i = Index(id);
+  if (text.empty() && !hasTip_[i]) return;
+  HWND tips = TipsFor(id);
+  if (tips == nullptr) return;
+  std::wstring wide = TipText(text);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  // The tooltip watches the control's mouse messages itself.
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = ::GetParent(control);
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = wide.data();  // copied by the tooltip
+  if (text.empty()) {
+    ::SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    hasTip_[i] = false;
+  } else if (hasTip_[i]) {
+    ::SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  } else {
+    hasTip_[i] = ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
+  }
+}
+
+void Win32FrontEnd::PaintCanvas(ControlId canvas, const DisplayList& list) {
+  if (HWND hwnd = Handle(canvas); hwnd != nullptr && KindOf(canvas) == ControlKind::Canvas)
+    canvas_view::Show(hwnd, list);
+}
+
+void Win32FrontEnd::WakeProgram() {
+  // Any thread. A wake-up that cannot be posted (a full queue) leaves the
+  // way open for the next call.
+  if (programWakePosted_.exchange(true)) return;
+  if (!::PostMessageW(service_, kProgramWakeMessage, 0, 0)) programWakePosted_ = false;
 }
 
 // --- The store's sink ----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #undef CreateWindow
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -77,6 +78,9 @@ class Win32FrontEnd final : public FrontEnd {
   std::string FileVersion() override;
   void LoadPicture(ControlId view, std::string_view fileName) override;
   void ShowHint(ControlId anchor, std::string_view text, int ms) override;
+  void SetToolTip(ControlId id, std::string_view text) override;
+  void PaintCanvas(ControlId canvas, const DisplayList& list) override;
+  void WakeProgram() override;
 
   // --- ControlSink --------------------------------------------------------------
   void ShowText(ControlId id, std::string_view text) override;
@@ -119,6 +123,8 @@ class Win32FrontEnd final : public FrontEnd {
   HWND MessageOwner() const;
   void RunMessage(uint64_t ticket);
   void HideHint();
+  HWND TipsFor(ControlId id);
+  void KeepOnScreen(WindowId window);
   bool AddIconNow();
 
   ControlStore& store_;
@@ -163,6 +169,15 @@ class Win32FrontEnd final : public FrontEnd {
   HWND hintTool_ = nullptr;  // the window the note's tool is registered on
   std::wstring hintText_;
   bool hintShown_ = false;
+
+  // The tips of SetToolTip: a tooltip control per window, made when its
+  // first tip comes, and the controls that have a tip in it now.
+  std::array<HWND, kWindowCount> tips_{};
+  std::array<bool, kControlCount> hasTip_{};
+
+  // A wake-up of the program is on its way: more calls before it comes add
+  // none.
+  std::atomic<bool> programWakePosted_{false};
 };
 
 // The store, the Win32 windows and the program, created and torn down in the

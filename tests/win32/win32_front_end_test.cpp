@@ -1,8 +1,9 @@
 // The Win32 front end as its windows show it: sizes, places, styles, the
 // Tab order, the texts both ways, the language box, message boxes, the modal
-// showing, the clipboard, timers, the picture and the time picker. The
-// behaviour behind the windows is tested on the program layer; these check
-// that the Win32 controls carry it.
+// showing, the clipboard, timers, the picture, the time picker, the tip of
+// edWinChance and the analysis window with its canvas. The behaviour behind
+// the windows is tested on the program layer; these check that the Win32
+// controls carry it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,8 +12,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cwchar>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -23,8 +26,10 @@
 #include "config/platform.h"
 #include "engine/batch.h"
 #include "engine/codepage.h"
+#include "program/analysis_view.h"
 #include "program/program_settings.h"
 #include "tests/config/temp_folder.h"
+#include "win32/canvas_view.h"
 #include "win32/picture_view.h"
 #include "win32/wide_text.h"
 #include "win32/win32_front_end.h"
@@ -46,6 +51,68 @@ RECT ClientPlace(HWND control) {
   ::GetWindowRect(control, &r);
   ::MapWindowPoints(nullptr, ::GetAncestor(control, GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+// The tip the tooltips of the control's window hold for it; nothing when
+// there is none.
+std::optional<std::wstring> TipOf(HWND control) {
+  HWND form = ::GetAncestor(control, GA_ROOT);
+  for (HWND w = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w != nullptr;
+       w = ::FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
+    if (::GetWindow(w, GW_OWNER) != form) continue;
+    std::wstring text(2048, L'\0');
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = ::GetParent(control);
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    if (!::SendMessageW(w, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) continue;
+    if ((tool.uFlags & (TTF_IDISHWND | TTF_SUBCLASS)) != (TTF_IDISHWND | TTF_SUBCLASS))
+      return L"(not a tool of the whole control)";
+    tool.lpszText = text.data();
+    ::SendMessageW(w, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    text.resize(std::wcslen(text.c_str()));
+    return text;
+  }
+  return std::nullopt;
+}
+
+// What a window paints of its client area, as 0xRRGGBB a pixel from the
+// top-left corner, row after row.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+
+Picture PaintedBy(HWND hwnd) {
+  RECT client;
+  ::GetClientRect(hwnd, &client);
+  Picture p{client.right, client.bottom, {}};
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), p.width, -p.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::ReleaseDC(nullptr, screen);
+  if (dc == nullptr || bitmap == nullptr || bits == nullptr) return {};
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  ::SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  ::GdiFlush();
+  const auto* argb = static_cast<const uint32_t*>(bits);
+  p.pixels.assign(argb, argb + static_cast<std::size_t>(p.width) * p.height);
+  for (uint32_t& px : p.pixels) px &= 0xFFFFFF;
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  return p;
+}
+
+constexpr uint32_t Packed(Rgb c) {
+  return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
 class Win32FrontEndTest : public ::testing::Test {
@@ -448,6 +515,186 @@ TEST_F(Win32FrontEndTest, TheTimePickerHoldsTheTimeOfDay) {
   for (auto [set, want] : cases) {
     fe().SetPickerSeconds(dtCountdown, set);
     EXPECT_EQ(fe().PickerSeconds(dtCountdown), want) << set;
+  }
+}
+
+TEST_F(Win32FrontEndTest, F2AndADoubleClickOnTheWinChanceOpenTheAnalysisBesideTheMainWindow) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND main = fe().FormHandle(WindowId::Main);
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      // Through the message loop, as a key press comes, with the focus in a
+      // field.
+      {"F2", [&] { ::PostMessageW(H(edOurSkill), WM_KEYDOWN, VK_F2, 1); }},
+      {"double-click",
+       [&] { ::SendMessageW(H(edWinChance), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4)); }},
+  };
+  for (const auto& [how, open] : ways) {
+    SCOPED_TRACE(how);
+    fe().HideWindow(WindowId::Analysis);
+    open();
+    ASSERT_TRUE(PumpUntil([&] { return fe().WindowVisible(WindowId::Analysis); }));
+    HWND analysis = fe().FormHandle(WindowId::Analysis);
+    EXPECT_EQ(TextOf(analysis), L"Arbalon: analysis");
+    // A window of its own, which the main window may come in front of.
+    EXPECT_EQ(::GetWindow(analysis, GW_OWNER), nullptr);
+    // Not modal: the main window still takes input.
+    EXPECT_TRUE(::IsWindowEnabled(main));
+    EXPECT_FALSE(p->program.Showing(WindowId::Analysis));
+    const std::string before = p->store.Text(edOurStrength);
+    const int end = ::GetWindowTextLengthW(H(edOurStrength));
+    ::SendMessageW(H(edOurStrength), EM_SETSEL, end, end);
+    ::SendMessageW(H(edOurStrength), WM_CHAR, L'7', 0);
+    EXPECT_EQ(p->store.Text(edOurStrength), before + "7");
+  }
+
+  // Its layout's client area, all of it the canvas, at a fixed size; its
+  // place beside the main window is moved inside the free area of a screen
+  // too small for it.
+  HWND analysis = fe().FormHandle(WindowId::Analysis);
+  RECT client, canvas, frame;
+  ASSERT_TRUE(::GetClientRect(analysis, &client));
+  EXPECT_EQ(client.right, kAnalysisWidth);
+  EXPECT_EQ(client.bottom, kAnalysisHeight);
+  ::GetClientRect(H(cvAnalysis), &canvas);
+  EXPECT_EQ(canvas.right, kAnalysisWidth);
+  EXPECT_EQ(canvas.bottom, kAnalysisHeight);
+  EXPECT_EQ(::GetWindowLongPtrW(analysis, GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor));
+  ::GetWindowRect(analysis, &frame);
+  const RECT& free = monitor.rcWork;
+  if (free.right - free.left >= frame.right - frame.left) {
+    EXPECT_GE(frame.left, free.left);
+    EXPECT_LE(frame.right, free.right);
+  }
+  EXPECT_GE(frame.top, free.top);
+
+  // F2 in the analysis window keeps it; its close request hides it.
+  ::PostMessageW(H(cvAnalysis), WM_KEYDOWN, VK_F2, 1);
+  fe().ProcessPendingMessages();
+  EXPECT_TRUE(fe().WindowVisible(WindowId::Analysis));
+  ::SendMessageW(analysis, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(fe().WindowVisible(WindowId::Analysis));
+  EXPECT_TRUE(::IsWindow(analysis));
+  // The repeats of a key held down open nothing.
+  ::PostMessageW(H(edOurSkill), WM_KEYDOWN, VK_F2, 1 | (1 << 30));
+  fe().ProcessPendingMessages();
+  EXPECT_FALSE(fe().WindowVisible(WindowId::Analysis));
+}
+
+TEST_F(Win32FrontEndTest, TheCanvasPaintsTheProgramsFiguresThatComeFromTheWorker) {
+  StartUp();
+  p->program.Analysis().Open();
+  HWND canvas = H(cvAnalysis);
+  ASSERT_NE(canvas, nullptr);
+  // The exact figures come back from the worker through WakeProgram.
+  auto texts = [&] {
+    const DisplayList* list = canvas_view::List(canvas);
+    std::size_t n = 0;
+    for (const DrawItem& item : list ? list->items : std::vector<DrawItem>{})
+      n += item.kind == DrawItem::Kind::Text;
+    return n;
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    return p->program.Analysis().State().current && texts() > 5 &&
+           *canvas_view::List(canvas) == DrawAnalysis(p->program.Analysis().State(), AnalysisText,
+                                                      kAnalysisWidth, kAnalysisHeight);
+  }));
+  const Picture shown = PaintedBy(canvas);
+  ASSERT_EQ(shown.width, kAnalysisWidth);
+  const uint32_t background = Packed(canvas_view::List(canvas)->background);
+  EXPECT_EQ(shown.At(0, 0), background);
+  const auto painted = std::count_if(shown.pixels.begin(), shown.pixels.end(),
+                                     [&](uint32_t px) { return px != background; });
+  EXPECT_GT(painted, 1000) << "the figures are drawn";
+}
+
+TEST_F(Win32FrontEndTest, TheCanvasPaintsEachKindOfItemToThePixel) {
+  StartUp();
+  p->program.Analysis().Open();
+
+  HWND canvas = H(cvAnalysis);
+  constexpr Rgb kBack{10, 20, 30}, kRed{200, 0, 0}, kGreen{0, 180, 0}, kWhite{255, 255, 255};
+  DisplayList list;
+  list.background = kBack;
+  list.Fill({5, 5, 10, 10}, kRed);
+  list.Line(20, 40, 30, 40, kGreen);
+  list.Line(60, 50, 60, 45, kGreen);   // upwards
+  list.Line(70, 70, 700, 70, kGreen);  // past the edge
+  list.Text({100, 100, 40, 20}, "WWWWWWWWWWWWWWWWWWWWWWWWW", kWhite);
+  list.Text({100, 200, 200, 20}, "W", kWhite, TextAlign::Right, true);
+  fe().PaintCanvas(cvAnalysis, list);
+  const Picture shown = PaintedBy(canvas);
+  ASSERT_EQ(shown.width, kAnalysisWidth);
+  struct Pixel {
+    int x, y;
+    Rgb colour;
+  };
+  const Pixel pixels[] = {
+      {0, 0, kBack},    {5, 5, kRed},     {14, 14, kRed},    {15, 15, kBack},   {4, 5, kBack},
+      {20, 40, kGreen}, {30, 40, kGreen}, {31, 40, kBack},   {19, 40, kBack},   {60, 50, kGreen},
+      {60, 45, kGreen}, {60, 44, kBack},  {559, 70, kGreen}, {559, 559, kBack},
+  };
+  for (const Pixel& px : pixels)
+    EXPECT_EQ(shown.At(px.x, px.y), Packed(px.colour)) << px.x << "," << px.y;
+  // Text only inside its box: the long one is cut at the right edge; the
+  // right-aligned one ends near it.
+  int textLeft = kAnalysisWidth, textRight = -1, alignedLeft = kAnalysisWidth;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      if (shown.At(x, y) != Packed(kWhite)) continue;
+      if (y >= 100 && y < 120) {
+        textLeft = std::min(textLeft, x);
+        textRight = std::max(textRight, x);
+      } else if (y >= 200 && y < 220) {
+        alignedLeft = std::min(alignedLeft, x);
+      } else {
+        ADD_FAILURE() << "text outside its box at " << x << "," << y;
+        y = shown.height;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(textLeft, 100);
+  EXPECT_LT(textRight, 140);
+  EXPECT_GT(textRight, 120) << "the box is filled to near its end";
+  EXPECT_GT(alignedLeft, 270);
+  EXPECT_LT(alignedLeft, 300);
+  // A window that is no canvas shows no list.
+  EXPECT_EQ(canvas_view::List(H(edWinChance)), nullptr);
+}
+
+TEST_F(Win32FrontEndTest, TheWinChanceCarriesTheExactOddsAsItsTip) {
+  StartUp();
+  HWND field = H(edWinChance);
+  // The program's tip once the exact figures are in, its lines apart.
+  auto programTip = [&] {
+    std::wstring tip = WideFromCp1251(WinChanceTip(p->program.Analysis().State(), AnalysisText));
+    for (std::size_t at = 0; (at = tip.find(L'\n', at)) != std::wstring::npos; at += 2)
+      tip.insert(at, 1, L'\r');
+    return tip;
+  };
+  ASSERT_TRUE(PumpUntil(
+      [&] { return p->program.Analysis().State().current && TipOf(field) == programTip(); }));
+  EXPECT_NE(TipOf(field)->find(L"Exact: "), std::wstring::npos);
+  EXPECT_NE(TipOf(field)->find(L"\r\n"), std::wstring::npos);
+
+  struct Case {
+    std::string text;  // UTF-8 here, code page 1251 to the front end
+    std::optional<std::wstring> tip;
+  };
+  const Case cases[] = {
+      {"Точно: 24.21 %.\nПартия: 21.9–27.2", L"Точно: 24.21 %.\r\nПартия: 21.9–27.2"},
+      {"one\r\ntwo\n\nfour & more", L"one\r\ntwo\r\n\r\nfour & more"},
+      {"", std::nullopt},  // removed
+      {"back", L"back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fe().SetToolTip(edWinChance, Utf8ToCp1251(c.text));
+    EXPECT_EQ(TipOf(field), c.tip);
   }
 }
 
