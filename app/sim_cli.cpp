@@ -17,6 +17,7 @@
 #endif
 
 #include "config/language.h"
+#include "engine/batch.h"
 #include "engine/codepage.h"
 #include "engine/run_batch.h"
 #include "import/page_import.h"
@@ -358,26 +359,11 @@ Report MakeReport(const Controls& window, const std::vector<std::string>& messag
   return report;
 }
 
-FighterStats FieldStats(const Controls& window, Side side) {
-  auto number = [&](Stat stat) { return window.Number(WindowFighters::FieldOf(side, stat)); };
-  FighterStats f;
-  f.strength = number(Stat::strength);
-  f.skill = number(Stat::skill);
-  f.agility = number(Stat::agility);
-  f.constitution = number(Stat::constitution);
-  f.charisma = number(Stat::charisma);
-  f.armour = number(Stat::armour);
-  f.damageMin = number(Stat::damageMin);
-  f.damageMax = number(Stat::damageMax);
-  f.lifePoints = number(Stat::lifePoints);
-  return f;
-}
-
 std::optional<ExactFigures> MakeExactFigures(const Options& options, const Controls& window,
                                              const std::optional<SimulationSummary>& batch) {
   if (!options.exact && !options.advise && !options.histogram) return std::nullopt;
-  const FighterStats own = FieldStats(window, Side::Own);
-  const FighterStats enemy = FieldStats(window, Side::Enemy);
+  const FighterStats own = FieldNumbers(window, Side::Own);
+  const FighterStats enemy = FieldNumbers(window, Side::Enemy);
   ExactFigures figures;
   figures.figures = options.exact;
   figures.histogram = options.histogram;

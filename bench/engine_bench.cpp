@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 
+#include "bench/bench_support.h"
 #include "engine/batch.h"
 #include "engine/fight.h"
 #include "engine/play_fight.h"
@@ -18,34 +19,23 @@
 namespace arbalon {
 namespace {
 
+using bench::Fighter;
+
 struct Matchup {
   const char* name;
   FighterStats own;
   FighterStats enemy;
 };
 
-FighterStats Stats(int32_t skill, int32_t agility, int32_t charisma, int32_t armour,
-                   int32_t damageMin, int32_t damageMax, int32_t lifePoints = 0) {
-  FighterStats f;
-  f.skill = skill;
-  f.agility = agility;
-  f.charisma = charisma;
-  f.armour = armour;
-  f.damageMin = damageMin;
-  f.damageMax = damageMax;
-  f.lifePoints = lifePoints;
-  return f;
-}
-
 // The sample of scripts/run.sh, then its enemy at 60 life points, then heavy
 // blows against heavy armour without a knockout (every fight its three
 // rounds) and with 90 life points (nearly every fight a knockout at the
 // first hit).
 const std::array<Matchup, 4> kMatchups = {{
-    {"sample", Stats(50, 40, 30, 100, 5, 10), Stats(45, 45, 20, 200, 4, 12, 90)},
-    {"life60", Stats(50, 40, 30, 100, 5, 10), Stats(45, 45, 20, 200, 4, 12, 60)},
-    {"heavy", Stats(50, 40, 30, 100, 200, 400), Stats(45, 45, 20, 1500, 4, 12)},
-    {"heavy_life90", Stats(50, 40, 30, 100, 200, 400), Stats(45, 45, 20, 1500, 4, 12, 90)},
+    {"sample", bench::kSampleOwn, bench::kSampleEnemy},
+    {"life60", bench::kSampleOwn, Fighter(45, 45, 20, 200, 4, 12, 60)},
+    {"heavy", Fighter(50, 40, 30, 100, 200, 400), Fighter(45, 45, 20, 1500, 4, 12)},
+    {"heavy_life90", Fighter(50, 40, 30, 100, 200, 400), Fighter(45, 45, 20, 1500, 4, 12, 90)},
 }};
 
 constexpr int32_t kBatchFights = 100000;
@@ -88,14 +78,7 @@ class ClockEveryReseed final : public CounterSource {
 };
 
 void SetMatchup(Controls& w, const Matchup& m, int32_t fights) {
-  for (Side side : {Side::Own, Side::Enemy}) {
-    const FighterStats& f = side == Side::Own ? m.own : m.enemy;
-    const std::pair<Stat, int32_t> values[] = {
-        {Stat::skill, f.skill},   {Stat::agility, f.agility},     {Stat::charisma, f.charisma},
-        {Stat::armour, f.armour}, {Stat::damageMin, f.damageMin}, {Stat::damageMax, f.damageMax}};
-    for (auto [stat, v] : values) w.SetText(WindowFighters::FieldOf(side, stat), IntToText(v));
-  }
-  w.SetText(ControlId::edEnemyLifePoints, IntToText(m.enemy.lifePoints));
+  bench::SetFighters(w, m.own, m.enemy);
   w.SetText(ControlId::edSimulationCount, IntToText(fights));
 }
 
@@ -183,10 +166,7 @@ void BM_HeadlessWorker(benchmark::State& state) {
   const Matchup& m = MatchupOf(state);
   HeadlessWindow w;
   SetMatchup(w, m, kBatchFights);
-  for (auto _ : state) {
-    StartSimulation(w);
-    WaitForSimulation();
-  }
+  for (auto _ : state) bench::WorkerBatch(w);
   StopSimulation();
   state.SetItemsProcessed(state.iterations() * kBatchFights);
 }

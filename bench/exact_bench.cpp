@@ -4,26 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
 #include "engine/exact_odds.h"
 #include "engine/exact_odds_detail.h"
 
 namespace arbalon {
 namespace {
 
+using bench::Fighter;
 using exact_detail::Convolution;
-
-FighterStats Fighter(int32_t skill, int32_t agility, int32_t charisma, int32_t armour,
-                     int32_t damageMin, int32_t damageMax, int32_t lifePoints = 0) {
-  FighterStats f;
-  f.skill = skill;
-  f.agility = agility;
-  f.charisma = charisma;
-  f.armour = armour;
-  f.damageMin = damageMin;
-  f.damageMax = damageMax;
-  f.lifePoints = lifePoints;
-  return f;
-}
 
 struct Matchup {
   FighterStats own;
@@ -36,7 +25,7 @@ struct Matchup {
 // slowest of a grid over those bounds: no knockout, certain double attacks,
 // and armour whose absorption varies, so that a hit's damage is a trapezoid.
 const Matchup kRealistic[] = {
-    {Fighter(50, 40, 30, 100, 5, 10), Fighter(45, 45, 20, 200, 4, 12, 90)},
+    {bench::kSampleOwn, bench::kSampleEnemy},
     {Fighter(500, 400, 200, 2000, 40, 100), Fighter(450, 500, 260, 1800, 30, 90, 1000)},
     {Fighter(500, 500, 300, 0, 0, 100), Fighter(500, 500, 150, 0, 0, 100, 1000)},
     {Fighter(500, 500, 300, 0, 0, 100), Fighter(500, 500, 150, 0, 0, 100, 0)},

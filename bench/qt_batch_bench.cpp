@@ -6,15 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
-#include <cstdlib>
-#include <utility>
 
+#include "bench/bench_support.h"
+#include "bench/qt_bench_support.h"
 #include "engine/batch.h"
 #include "program/headless_window.h"
 #include "qt/qt_front_end.h"
@@ -22,19 +21,8 @@
 namespace arbalon {
 namespace {
 
-// The sample matchup of scripts/run.sh.
-constexpr std::pair<ControlId, int32_t> kSample[] = {
-    {ControlId::edOurSkill, 50},        {ControlId::edOurAgility, 40},
-    {ControlId::edOurCharisma, 30},     {ControlId::edOurArmour, 100},
-    {ControlId::edOurDamageMin, 5},     {ControlId::edOurDamageMax, 10},
-    {ControlId::edEnemySkill, 45},      {ControlId::edEnemyAgility, 45},
-    {ControlId::edEnemyCharisma, 20},   {ControlId::edEnemyArmour, 200},
-    {ControlId::edEnemyDamageMin, 4},   {ControlId::edEnemyDamageMax, 12},
-    {ControlId::edEnemyLifePoints, 90},
-};
-
 void SetSample(Controls& c, int64_t fights) {
-  for (auto [id, v] : kSample) c.SetText(id, IntToText(v));
+  bench::SetFighters(c, bench::kSampleOwn, bench::kSampleEnemy);
   c.SetText(ControlId::edSimulationCount, IntToText(static_cast<int32_t>(fights)));
 }
 
@@ -56,23 +44,13 @@ class QtWindow {
 
   // From the click until the button is enabled again on screen and nothing
   // waits to be shown.
-  void RunBatch() {
-    QPushButton* simulate = qt_.frontEnd.Button(ControlId::btnSimulate);
-    simulate->click();
-    while (SimulationRunning() || qt_.store.HasPending() || !simulate->isEnabled())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
+  void RunBatch() { bench::ClickAndWait(qt_.frontEnd.Button(ControlId::btnSimulate), qt_.store); }
   uint64_t Flushes() const { return qt_.store.FlushCount(); }
 
  private:
   QtProgram qt_;
   QTimer beat_;
 };
-
-void HeadlessBatch(HeadlessWindow& w) {
-  StartSimulation(w);
-  WaitForSimulation();
-}
 
 void BM_QtWindow(benchmark::State& state) {
   QtWindow window(state.range(0));
@@ -84,7 +62,7 @@ void BM_QtWindow(benchmark::State& state) {
 void BM_HeadlessWorker(benchmark::State& state) {
   HeadlessWindow w;
   SetSample(w, state.range(0));
-  for (auto _ : state) HeadlessBatch(w);
+  for (auto _ : state) bench::WorkerBatch(w);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -98,7 +76,7 @@ void BM_QtOverHeadless(benchmark::State& state) {
     const auto t0 = Clock::now();
     window.RunBatch();
     const auto t1 = Clock::now();
-    HeadlessBatch(w);
+    bench::WorkerBatch(w);
     const auto t2 = Clock::now();
     qt += t1 - t0;
     headless += t2 - t1;
@@ -123,14 +101,7 @@ BENCHMARK(BM_QtOverHeadless)
 }  // namespace arbalon
 
 int main(int argc, char** argv) {
-  // Real widgets without a display server.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // The offscreen platform's notes (it cannot raise a window) are not results.
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return arbalon::bench::RunOnOffscreenQt(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "straightforward_engine.h"
 
 extern char** environ;
@@ -22,22 +23,8 @@ namespace {
 
 constexpr int64_t kFights = 2000000;
 
-FighterStats Stats(int32_t skill, int32_t agility, int32_t charisma, int32_t armour,
-                   int32_t damageMin, int32_t damageMax, int32_t lifePoints = 0) {
-  FighterStats f;
-  f.skill = skill;
-  f.agility = agility;
-  f.charisma = charisma;
-  f.armour = armour;
-  f.damageMin = damageMin;
-  f.damageMax = damageMax;
-  f.lifePoints = lifePoints;
-  return f;
-}
-
-// The sample of scripts/run.sh.
-const FighterStats kOwn = Stats(50, 40, 30, 100, 5, 10);
-const FighterStats kEnemy = Stats(45, 45, 20, 200, 4, 12, 90);
+const FighterStats& kOwn = bench::kSampleOwn;
+const FighterStats& kEnemy = bench::kSampleEnemy;
 
 // Runs arbalon-sim on the sample with `fights` fights, its output to
 // /dev/null; false when it could not run or failed.

@@ -2,35 +2,22 @@
 // same batches on the in-memory window.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTimer>
 
 #include <sys/resource.h>
 
-#include <cstdlib>
 #include <memory>
-#include <utility>
 
+#include "bench/bench_support.h"
+#include "bench/qt_bench_support.h"
 #include "engine/batch.h"
 #include "program/headless_window.h"
 #include "qt/qt_front_end.h"
 
 namespace arbalon {
 namespace {
-
-constexpr std::pair<ControlId, const char*> kStats[] = {
-    {ControlId::edOurStrength, "10"},     {ControlId::edOurSkill, "50"},
-    {ControlId::edOurAgility, "40"},      {ControlId::edOurConstitution, "10"},
-    {ControlId::edOurCharisma, "30"},     {ControlId::edOurArmour, "100"},
-    {ControlId::edOurDamageMin, "5"},     {ControlId::edOurDamageMax, "10"},
-    {ControlId::edEnemyStrength, "10"},   {ControlId::edEnemySkill, "45"},
-    {ControlId::edEnemyAgility, "45"},    {ControlId::edEnemyConstitution, "10"},
-    {ControlId::edEnemyCharisma, "20"},   {ControlId::edEnemyArmour, "200"},
-    {ControlId::edEnemyDamageMin, "4"},   {ControlId::edEnemyDamageMax, "12"},
-    {ControlId::edEnemyLifePoints, "90"},
-};
 
 long MaxRssKb() {
   rusage usage{};
@@ -39,7 +26,8 @@ long MaxRssKb() {
 }
 
 void FillStats(Controls& c, int64_t fights) {
-  for (auto [id, text] : kStats) c.SetText(id, text);
+  bench::SetFighters(c, bench::AsTyped(bench::kSampleOwn), bench::AsTyped(bench::kSampleEnemy),
+                     bench::kEveryStat);
   c.SetNumber(ControlId::edSimulationCount, static_cast<int32_t>(fights));
 }
 
@@ -55,11 +43,7 @@ void BM_WindowBatchFromButton(benchmark::State& state) {
   // millisecond beat lets this loop see the worker end.
   QTimer beat;
   beat.start(1);
-  for (auto _ : state) {
-    simulate->click();
-    while (SimulationRunning() || c.HasPending() || !simulate->isEnabled())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
+  for (auto _ : state) bench::ClickAndWait(simulate, c);
   state.counters["flushes"] = static_cast<double>(c.FlushCount());
   state.counters["max_rss_kb"] = static_cast<double>(MaxRssKb());
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -75,10 +59,7 @@ BENCHMARK(BM_WindowBatchFromButton)
 void BM_HeadlessBatch(benchmark::State& state) {
   HeadlessWindow window;
   FillStats(window, state.range(0));
-  for (auto _ : state) {
-    StartSimulation(window);
-    WaitForSimulation();
-  }
+  for (auto _ : state) bench::WorkerBatch(window);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_HeadlessBatch)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -87,11 +68,5 @@ BENCHMARK(BM_HeadlessBatch)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMilliseco
 }  // namespace arbalon
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return arbalon::bench::RunOnOffscreenQt(argc, argv);
 }

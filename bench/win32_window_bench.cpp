@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/batch.h"
 #include "program/headless_window.h"
 #include "win32/win32_front_end.h"
@@ -26,18 +26,11 @@ namespace {
 
 using arbalon::ControlId;
 
-// The sample matchup of scripts/run.sh.
-constexpr std::pair<ControlId, const char*> kStats[] = {
-    {ControlId::edOurStrength, "10"},     {ControlId::edOurSkill, "50"},
-    {ControlId::edOurAgility, "40"},      {ControlId::edOurConstitution, "10"},
-    {ControlId::edOurCharisma, "30"},     {ControlId::edOurArmour, "100"},
-    {ControlId::edOurDamageMin, "5"},     {ControlId::edOurDamageMax, "10"},
-    {ControlId::edEnemyStrength, "10"},   {ControlId::edEnemySkill, "45"},
-    {ControlId::edEnemyAgility, "45"},    {ControlId::edEnemyConstitution, "10"},
-    {ControlId::edEnemyCharisma, "20"},   {ControlId::edEnemyArmour, "200"},
-    {ControlId::edEnemyDamageMin, "4"},   {ControlId::edEnemyDamageMax, "12"},
-    {ControlId::edEnemyLifePoints, "90"},
-};
+// The sample matchup of scripts/run.sh, typed into every field.
+void SetSample(arbalon::Controls& c) {
+  using namespace arbalon::bench;
+  SetFighters(c, AsTyped(kSampleOwn), AsTyped(kSampleEnemy), kEveryStat);
+}
 
 double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -56,7 +49,7 @@ int main(int argc, char** argv) {
   }
   fe.ShowWindow(arbalon::WindowId::Main);
   fe.ProcessPendingMessages();
-  for (auto [id, text] : kStats) p.store.SetText(id, text);
+  SetSample(p.store);
   HWND simulate = fe.Handle(ControlId::btnSimulate);
 
   std::printf("%-34s %12s %10s %10s %10s %10s\n", "batch from btnSimulate", "repetitions",
@@ -91,15 +84,14 @@ int main(int argc, char** argv) {
 
   // The same batches on the in-memory window: the worker alone.
   arbalon::HeadlessWindow headless;
-  for (auto [id, text] : kStats) headless.SetText(id, text);
+  SetSample(headless);
   for (const int32_t fights : {1000, 1000000}) {
     headless.SetNumber(ControlId::edSimulationCount, fights);
     const int runs = fights >= 1000000 ? std::max(1, repetitions / 20) : repetitions;
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
       const auto start = std::chrono::steady_clock::now();
-      arbalon::StartSimulation(headless);
-      arbalon::WaitForSimulation();
+      arbalon::bench::WorkerBatch(headless);
       times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
     }
     std::sort(times.begin(), times.end());

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 
+#include "engine/format.h"
 #include "import/page_import.h"
 #include "import/text_scan.h"
 
@@ -80,25 +80,6 @@ struct Candidate {
   std::optional<BrowserLayout> layout;  // none: the current one
 };
 
-// "%1" to "%3" replaced by the arguments, in one pass: an argument's own "%2"
-// stays as it is.
-std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
-  std::string out;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' &&
-        pattern[i + 1] <= '9') {
-      const auto n = static_cast<std::size_t>(pattern[i + 1] - '1');
-      if (n < args.size()) {
-        out.append(*(args.begin() + n));
-        ++i;
-        continue;
-      }
-    }
-    out += pattern[i];
-  }
-  return out;
-}
-
 // The first line of a value's text, not too long to show.
 std::string Excerpt(std::string_view text) {
   constexpr std::size_t kLength = 24;
@@ -111,8 +92,8 @@ std::string ValueList(const std::vector<RefusedValue>& refused, const ReadInHint
   std::string list;
   for (const RefusedValue& v : refused) {
     if (!list.empty()) list += ", ";
-    list += v.text.empty() ? Fill(texts.valueNotFound, {v.label})
-                           : Fill(texts.valueShown, {v.label, Excerpt(v.text)});
+    list += v.text.empty() ? FillIn(texts.valueNotFound, {v.label})
+                           : FillIn(texts.valueShown, {v.label, Excerpt(v.text)});
   }
   return list;
 }
@@ -228,13 +209,13 @@ std::string DescribeReadIn(const ReadInDiagnosis& d, const ReadInHintTexts& text
     case ReadInFault::NoText:
       return texts.noText;
     case ReadInFault::NoLabels:
-      out = Fill(texts.noLabels, {d.languageFile});
+      out = FillIn(texts.noLabels, {d.languageFile});
       break;
     case ReadInFault::WrongLayout:
-      out = Fill(texts.wrongLayout, {LayoutText(d.layout, texts)});
+      out = FillIn(texts.wrongLayout, {LayoutText(d.layout, texts)});
       break;
     case ReadInFault::ValuesRefused:
-      out = Fill(texts.valuesRefused, {ValueList(d.refused, texts)});
+      out = FillIn(texts.valuesRefused, {ValueList(d.refused, texts)});
       valuesShown = true;
       break;
   }
@@ -245,20 +226,20 @@ std::string DescribeReadIn(const ReadInDiagnosis& d, const ReadInHintTexts& text
     std::string sentence;
     if (s.refused.empty()) {
       if (s.languageFile && s.layout) {
-        sentence = Fill(texts.readsWithBoth, {language, layout});
+        sentence = FillIn(texts.readsWithBoth, {language, layout});
       } else if (s.languageFile) {
-        sentence = Fill(texts.readsWithLanguage, {language});
+        sentence = FillIn(texts.readsWithLanguage, {language});
       } else {
-        sentence = Fill(texts.readsWithLayout, {layout});
+        sentence = FillIn(texts.readsWithLayout, {layout});
       }
     } else {
       const std::string values = ValueList(s.refused, texts);
       if (s.languageFile && s.layout) {
-        sentence = Fill(texts.almostWithBoth, {language, layout, values});
+        sentence = FillIn(texts.almostWithBoth, {language, layout, values});
       } else if (s.languageFile) {
-        sentence = Fill(texts.almostWithLanguage, {language, values});
+        sentence = FillIn(texts.almostWithLanguage, {language, values});
       } else {
-        sentence = Fill(texts.almostWithLayout, {layout, values});
+        sentence = FillIn(texts.almostWithLayout, {layout, values});
       }
       valuesShown = true;
     }

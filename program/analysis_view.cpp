@@ -252,23 +252,6 @@ std::string Fixed(double value, int decimals) {
   return std::string(buffer, end);
 }
 
-std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> args) {
-  std::string out;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' &&
-        pattern[i + 1] <= '9') {
-      const auto n = static_cast<std::size_t>(pattern[i + 1] - '1');
-      if (n < args.size()) {
-        out.append(*(args.begin() + n));
-        ++i;
-        continue;
-      }
-    }
-    out += pattern[i];
-  }
-  return out;
-}
-
 std::string WinChanceTip(const AnalysisState& s, const AnalysisTexts& t) {
   std::string tip;
   if (!s.current || s.result == nullptr)

@@ -145,8 +145,8 @@ class InlineSteppingCounter {
 };
 using InlineSteppingRandom = BasicRandomSource<CounterSeeds<InlineSteppingCounter>>;
 
-inline FighterStats Fighter(int32_t skill, int32_t agility, int32_t charisma, int32_t armour,
-                            int32_t damageMin, int32_t damageMax, int32_t lifePoints = 0) {
+constexpr FighterStats Fighter(int32_t skill, int32_t agility, int32_t charisma, int32_t armour,
+                               int32_t damageMin, int32_t damageMax, int32_t lifePoints = 0) {
   FighterStats f;
   f.skill = skill;
   f.agility = agility;

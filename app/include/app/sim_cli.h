@@ -111,9 +111,6 @@ struct ExactFigures {
   std::optional<std::vector<StatAdvice>> advice;  // one per kAdvisedStats
 };
 
-// The fighters as the fields hold them, read as the batch reads them.
-FighterStats FieldStats(const Controls& window, Side side);
-
 // What the options ask of the exact model, for the numbers in the window;
 // nothing when none of --exact, --advise and --histogram was given.
 std::optional<ExactFigures> MakeExactFigures(const Options& options, const Controls& window,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace arbalon {
 
@@ -19,5 +21,9 @@ std::string TwoDecimals(double x);
 // result field gets a number (0 / 0 is "0"; a nonzero value over 0, possible
 // only with edited or negative inputs, is shown as "0" too).
 double Quotient(double dividend, double divisor);
+
+// "%1" to "%9" replaced by the arguments, in one pass: an argument's own "%2"
+// stays as it is, and so does any other "%".
+std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 }  // namespace arbalon

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "config/language.h"
+#include "engine/format.h"
 #include "program/analysis_worker.h"
 #include "program/display_list.h"
 
@@ -42,8 +42,5 @@ DisplayList DrawAnalysis(const AnalysisState& state, const AnalysisTexts& texts,
 // `value` with that many decimals and "." whatever the locale; a value that
 // is not finite as 0.
 std::string Fixed(double value, int decimals);
-
-// "%1" to "%9" replaced by the arguments, in one pass; any other "%" stays.
-std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 }  // namespace arbalon
