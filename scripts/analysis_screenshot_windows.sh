@@ -11,23 +11,15 @@
 # Defaults: build/windows/bin, docs/analysis-windows.png, English.lng.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-find_window() {
-  local window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [[ -n $window ]] && break
-    sleep 0.1
-  done
-  echo "$window"
-}
+# shellcheck source=scripts/x_session.sh
+source scripts/x_session.sh
 
 if [[ ${1:-} == --in-session ]]; then
   work=$2
   out=$3
   places=$(cd "$work" && wine arbalon-layout.exe | tr -d '\r')
   (cd "$work" && exec wine arbalon.exe) >/dev/null 2>&1 &
-  main=$(find_window '^Arbalon v')
+  main=$(wait_window '^Arbalon v' 300)
   [[ -n $main ]] || { echo "analysis_screenshot_windows.sh: the main window did not appear"; exit 1; }
   sleep 1
   # The middle of a control of the main window, as the layout places it.
@@ -42,18 +34,8 @@ if [[ ${1:-} == --in-session ]]; then
     sleep 0.1
     xdotool key ctrl+a BackSpace type "$2"
   }
-  type_into edEnemySkill 45
-  type_into edEnemyAgility 45
-  type_into edEnemyCharisma 20
-  type_into edEnemyArmour 200
-  type_into edEnemyDamageMin 4
-  type_into edEnemyDamageMax 12
-  type_into edEnemyLifePoints 60
-  click btnSimulate
-  sleep 2
-  click edOurSkill
-  xdotool key F2
-  analysis=$(find_window '^Arbalon: ')
+  sample_batch_then_analysis
+  analysis=$(wait_window '^Arbalon: ' 300)
   [[ -n $analysis ]] || { echo "analysis_screenshot_windows.sh: the analysis window did not appear"; exit 1; }
   sleep 2  # the figures and the advice, then the paint
   # Wine's X window of a program's window is its client area.
@@ -64,19 +46,14 @@ fi
 bin=${1:-build/windows/bin}
 out=${2:-docs/analysis-windows.png}
 language=${3:-English.lng}
-for tool in Xvfb xdotool import wine; do
-  command -v "$tool" >/dev/null || { echo "analysis_screenshot_windows.sh: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-done
+need_tools analysis_screenshot_windows.sh Xvfb xdotool import wine || exit 1
 for program in arbalon.exe arbalon-layout.exe; do
   [[ -e $bin/$program ]] || { echo "analysis_screenshot_windows.sh: $bin/$program is missing; build it first"; exit 1; }
 done
 
-work=$(mktemp -d /tmp/arbalon-shot-windows-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+make_work arbalon-shot-windows
 cp -r "$bin/arbalon.exe" "$bin/arbalon-layout.exe" "$bin/AVATAR.gif" "$bin/Lang" "$work/"
-# Own: skill 50, agility 40, charisma 30, armour 100, damage 5-10.
-printf '[Main]\r\nLanguage=%s\r\nInstantSimulate=0\r\n[Char]\r\nSila=60\r\nUmenie=50\r\nLovkost=40\r\nVinoslivost=70\r\nHarizma=30\r\nDospehi=100\r\nUronDown=5\r\nUronUp=10\r\n' \
-  "$language" >"$work/arbalon.ini"
+write_sample_settings "$language" "$work/arbalon.ini"
 mkdir -p "$(dirname "$out")"
 ARBALON_WINE_DISPLAY=new scripts/wine_session.sh "$0" --in-session "$work" "$PWD/$out"
 echo "Saved $out ($(identify -format '%wx%h' "$out"), $language)"

@@ -13,38 +13,10 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 bin=${1:-build/release/bin}
-version=$(sed -n 's/^project(Arbalon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-site=$(sed -n 's/.*AuthorSiteAddress = "\(.*\)";.*/\1/p' program/include/program/program_settings.h)
+# shellcheck source=scripts/x_session.sh
+source scripts/x_session.sh
 
-passed=0
-failed=0
-check() {  # check "what" command...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "PASS: $what"
-    passed=$((passed + 1))
-  else
-    echo "FAIL: $what"
-    failed=$((failed + 1))
-  fi
-}
-finish() {
-  if ((failed > 0)) && [[ -s ${work:-}/arbalon.log ]]; then
-    echo "--- the program's output (last lines) ---"
-    tail -n 40 "$work/arbalon.log"
-  fi
-  echo "$passed passed, $failed failed"
-  ((failed == 0))
-  exit $?
-}
-
-for tool in Xvfb openbox trayer xdotool xprop xwininfo xclip iconv; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "e2e.sh: $tool is missing (scripts/setup.sh installs it)"
-    failed=$((failed + 1))
-  fi
-done
+need_tools e2e.sh Xvfb openbox trayer xdotool xprop xwininfo xclip iconv
 for program in arbalon arbalon-layout; do
   if [[ ! -x $bin/$program ]]; then
     echo "e2e.sh: $bin/$program is missing; build first (cmake --build --preset release)"
@@ -53,26 +25,7 @@ for program in arbalon arbalon-layout; do
 done
 ((failed == 0)) || finish
 
-work=$(mktemp -d /tmp/arbalon-e2e-XXXXXX)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+make_work arbalon-e2e
 
 # Where to click: the centre of a control's rectangle in its window's client
 # area, from the layout table.
@@ -83,10 +36,7 @@ at() {
 }
 
 # --- The desktop: display, window manager, notification area ---------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 20 test -s "$work/display" || { echo "e2e.sh: Xvfb did not start"; cat "$work/xvfb.log"; finish; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 1024x768 || { echo "e2e.sh: Xvfb did not start"; cat "$work/xvfb.log"; finish; }
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -94,16 +44,10 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # hosts, as on a plain X11 desktop.
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+start_openbox ||
   { echo "e2e.sh: openbox did not start"; cat "$work/openbox.log"; finish; }
 
-trayer --edge top --align right --widthtype pixel --width 100 --height 24 \
-  --SetDockType true --transparent false >"$work/trayer.log" 2>&1 &
-trayer_pid=$!
-pids+=("$trayer_pid")
-wait_for 20 sh -c 'xdotool search --onlyvisible --class trayer >/dev/null 2>&1' ||
+start_trayer ||
   { echo "e2e.sh: trayer did not start"; cat "$work/trayer.log"; finish; }
 
 # --- The program -------------------------------------------------------------
@@ -126,41 +70,22 @@ start_program() {
   app_pid=$!
   pids+=("$app_pid")
 }
-running() { kill -0 "$app_pid" 2>/dev/null; }
 
-# The main window: the program's window whose caption begins "Arbalon v".
-main_window() { xdotool search --name '^Arbalon v' 2>/dev/null | head -n1; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-main_shown() {
-  local w
-  w=$(main_window)
-  [[ -n $w ]] && viewable "$w"
-}
-main_hidden() {
-  local w
-  w=$(main_window)
-  [[ -n $w ]] && ! viewable "$w"
-}
 # The icon: the program's other visible window, inside the notification area.
 tray_icon() {
   local w main
   main=$(main_window)
   for w in $(xdotool search --onlyvisible --class arbalon 2>/dev/null); do
     [[ $w == "$main" ]] && continue
-    local geometry
-    geometry=$(xwininfo -id "$w" 2>/dev/null)
     local width height
-    width=$(sed -n 's/.*Width: \([0-9]*\).*/\1/p' <<<"$geometry")
-    height=$(sed -n 's/.*Height: \([0-9]*\).*/\1/p' <<<"$geometry")
-    if ((width <= 64 && height <= 64)); then
+    read -r _ _ width height < <(window_box "$w")
+    if [[ -n $width ]] && ((width <= 64 && height <= 64)); then
       echo "$w"
       return 0
     fi
   done
   return 1
 }
-icon_present() { tray_icon >/dev/null; }
-icon_absent() { ! icon_present; }
 
 close_main() {
   local w
@@ -168,38 +93,10 @@ close_main() {
   timeout 10 xdotool windowactivate --sync "$w" >/dev/null 2>&1 || timeout 10 xdotool windowfocus --sync "$w"
   xdotool key --clearmodifiers alt+F4
 }
-click_icon() {  # click_icon button [repeat]
-  local icon
-  icon=$(tray_icon) || return 1
-  xdotool mousemove --window "$icon" 8 8 click --repeat "${2:-1}" --delay 80 "$1"
-}
-exited() {
-  local state
-  state=$(ps -o stat= -p "$app_pid" 2>/dev/null)
-  [[ -z $state || $state == Z* ]]
-}
-ended_with_zero() {
-  wait_for 15 exited || return 1
-  wait "$app_pid"
-}
-ini_has() { grep -qx -- "$1"$'\r\\?' "$ini"; }
-ini_holds_defaults() {
-  local key
-  ini_has '\[Main\]' && ini_has 'Brouser=FireFox' && ini_has 'Language=English.lng' &&
-    ini_has 'InstantSimulate=1' && ini_has '\[Char\]' || return 1
-  for key in Sila Umenie Lovkost Vinoslivost Harizma Dospehi UronDown UronUp; do
-    ini_has "$key=" || return 1
-  done
+defaults_in_order() {
+  ini_holds_defaults || return 1
   # [Main] before [Char].
   [[ $(grep -n '^\[Main\]' "$ini" | cut -d: -f1) -lt $(grep -n '^\[Char\]' "$ini" | cut -d: -f1) ]]
-}
-
-caption_is_versioned() {
-  local caption
-  caption=$(xdotool getwindowname "$(main_window)")
-  [[ $caption == "Arbalon v$version  by tallowmere ($site)" ]] ||
-    { echo "  caption: '$caption'"; return 1; }
-  [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]]
 }
 
 # The program's helpers that need the window: clicking a control by its name,
@@ -237,11 +134,7 @@ hint_window() {
 hint_shown() { hint_window >/dev/null; }
 hint_gone() { ! hint_shown; }
 main_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$(main_window)" ]]; }
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
 shown_named() { [[ -n $(window_named "$1") ]]; }
-hidden_named() { [[ -z $(window_named "$1") ]]; }
-activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 
 # First run: a fresh folder.
 start_program
@@ -253,7 +146,7 @@ check "no icon while the window is shown" icon_absent
 
 close_main
 check "closing writes the settings file" wait_for 15 test -s "$ini"
-check "the written settings are the defaults" ini_holds_defaults
+check "the written settings are the defaults" defaults_in_order
 check "closing hides the window" wait_for 10 main_hidden
 check "closing puts the icon into the notification area" wait_for 10 icon_present
 check "the program keeps running behind the icon" running
@@ -419,14 +312,6 @@ sleep 0.5
 check "the LF page reads under FireFox, without a note" hint_gone
 
 # A long batch: two thousand million fights, started with btnSimulate.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat" 2>/dev/null; }
-batch_busy() {
-  local before after
-  before=$(cpu_ticks)
-  sleep 1
-  after=$(cpu_ticks)
-  [[ -n $before && -n $after ]] && ((after - before >= 20))
-}
 type_into "$w" edSimulationCount 2000000000
 click_control "$w" btnSimulate
 check "a long batch runs" batch_busy

@@ -14,46 +14,20 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-passed=0
-failed=0
-check() {  # check "what" command...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "PASS: $what"
-    passed=$((passed + 1))
-  else
-    echo "FAIL: $what"
-    failed=$((failed + 1))
-  fi
-}
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+# shellcheck source=scripts/x_session.sh
+source scripts/x_session.sh
 
 # --- Outside the session: the desktop, then this script again inside --------
 if [[ ${1:-} != --in-session ]]; then
   bin=${1:-build/windows/bin}
-  for tool in Xvfb openbox trayer xdotool xprop xwininfo xclip iconv wine; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "e2e_windows.sh: $tool is missing (scripts/setup.sh installs it)"
-      failed=$((failed + 1))
-    fi
-  done
+  need_tools e2e_windows.sh Xvfb openbox trayer xdotool xprop xwininfo xclip iconv wine
   for f in arbalon.exe arbalon-layout.exe AVATAR.gif Lang/Russian.lng; do
     if [[ ! -e $bin/$f ]]; then
       echo "e2e_windows.sh: $bin/$f is missing; build first (cmake --build --preset windows)"
       failed=$((failed + 1))
     fi
   done
-  ((failed == 0)) || { echo "0 passed, $failed failed"; exit 1; }
+  ((failed == 0)) || finish
 
   # One self-contained program: nothing to put beside it but the system's
   # own libraries.
@@ -75,29 +49,13 @@ if [[ ${1:-} != --in-session ]]; then
     check "arbalon.exe imports system DLLs only" only_system_dlls
   fi
 
-  work=$(mktemp -d /tmp/arbalon-e2e-windows-XXXXXX)
-  pids=()
-  cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-  }
-  trap cleanup EXIT
+  make_work arbalon-e2e-windows
 
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  wait_for 20 test -s "$work/display" || { echo "e2e_windows.sh: Xvfb did not start"; exit 1; }
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_xvfb 1024x768 || { echo "e2e_windows.sh: Xvfb did not start"; exit 1; }
   unset WAYLAND_DISPLAY
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+  start_openbox ||
     { echo "e2e_windows.sh: openbox did not start"; exit 1; }
-  trayer --edge top --align right --widthtype pixel --width 100 --height 24 \
-    --SetDockType true --transparent false >"$work/trayer.log" 2>&1 &
-  pids+=($!)
-  wait_for 20 sh -c 'xdotool search --onlyvisible --class trayer >/dev/null 2>&1' ||
+  start_trayer ||
     { echo "e2e_windows.sh: trayer did not start"; exit 1; }
 
   mkdir "$work/app" "$work/tools"
@@ -115,23 +73,7 @@ failed=${4:-0}
 app=$work/app
 ini=$app/arbalon.ini
 log=$work/arbalon.log
-version=$(sed -n 's/^project(Arbalon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-site=$(sed -n 's/.*AuthorSiteAddress = "\(.*\)";.*/\1/p' program/include/program/program_settings.h)
 app_pid=
-
-finish() {
-  if ((failed > 0)) && [[ -s $log ]]; then
-    echo "--- the program's output (last lines) ---"
-    tail -n 40 "$log"
-  fi
-  if [[ -n $app_pid ]] && kill -0 "$app_pid" 2>/dev/null; then
-    kill "$app_pid" 2>/dev/null
-    wait "$app_pid" 2>/dev/null
-  fi
-  echo "$passed passed, $failed failed"
-  ((failed == 0))
-  exit $?
-}
 
 # The layout table: "window control x y width height" per line.
 places=$(cd "$work/tools" && wine arbalon-layout.exe | tr -d '\r')
@@ -148,49 +90,19 @@ start_program() {
   (cd "$app" && exec wine arbalon.exe) >>"$log" 2>&1 &
   app_pid=$!
 }
-running() { kill -0 "$app_pid" 2>/dev/null; }
-exited() {
-  local state
-  state=$(ps -o stat= -p "$app_pid" 2>/dev/null)
-  [[ -z $state || $state == Z* ]]
-}
-ended_with_zero() {
-  wait_for 15 exited || return 1
-  wait "$app_pid"
-  local code=$?
-  app_pid=
-  ((code == 0)) || { echo "  exit code $code"; return 1; }
-}
 
 # The windows: Wine gives each of the program's windows an X window as large
 # as its client area; the window manager draws the frame around it.
-main_window() { xdotool search --name '^Arbalon v' 2>/dev/null | head -n1; }
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
-main_shown() {
-  local w
-  w=$(main_window)
-  [[ -n $w ]] && viewable "$w"
-}
-main_hidden() {
-  local w
-  w=$(main_window)
-  [[ -n $w ]] && ! viewable "$w"
-}
 shown_named() {
   local w
   w=$(window_named "$1")
   [[ -n $w ]] && viewable "$w" && ! iconic "$w"
 }
-hidden_named() { [[ -z $(window_named "$1") ]]; }
 # The icon: Wine's desktop process docks it into trayer as a small window.
 tray_icon() {
-  local w geometry width height
+  local w width height
   for w in $(xdotool search --onlyvisible --class explorer.exe 2>/dev/null); do
-    geometry=$(xwininfo -id "$w" 2>/dev/null)
-    width=$(sed -n 's/.*Width: \([0-9]*\).*/\1/p' <<<"$geometry")
-    height=$(sed -n 's/.*Height: \([0-9]*\).*/\1/p' <<<"$geometry")
+    read -r _ _ width height < <(window_box "$w")
     if ((width > 1 && width <= 64 && height > 1 && height <= 64)); then
       echo "$w"
       return 0
@@ -198,14 +110,6 @@ tray_icon() {
   done
   return 1
 }
-icon_present() { tray_icon >/dev/null; }
-icon_absent() { ! icon_present; }
-click_icon() {  # click_icon button [repeat]
-  local icon
-  icon=$(tray_icon) || return 1
-  xdotool mousemove --window "$icon" 8 8 click --repeat "${2:-1}" --delay 80 "$1"
-}
-activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
 click_on() {  # click_on window control
   local xy
   xy=$(at "$2") || { echo "  no control $2 in the layout"; return 1; }
@@ -235,53 +139,25 @@ copy_page() {
   iconv -f cp1251 -t utf-8 "tests/data/$1" | xclip -selection clipboard -i
   sleep 0.3
 }
-ini_has() { grep -qx -- "$1"$'\r\\?' "$ini"; }
-ini_holds_defaults() {
-  local key
-  ini_has '\[Main\]' && ini_has 'Brouser=FireFox' && ini_has 'Language=English.lng' &&
-    ini_has 'InstantSimulate=1' && ini_has '\[Char\]' || return 1
-  for key in Sila Umenie Lovkost Vinoslivost Harizma Dospehi UronDown UronUp; do
-    ini_has "$key=" || return 1
-  done
-}
 lines_end_in_crlf() { ! grep -q $'[^\r]$' "$ini" && ! grep -q $'\r\r' "$ini"; }
-caption_is_versioned() {
-  local caption
-  caption=$(xdotool getwindowname "$(main_window)")
-  [[ $caption == "Arbalon v$version  by tallowmere ($site)" ]] ||
-    { echo "  caption: '$caption'"; return 1; }
-  [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]]
-}
 client_is() {  # client_is window form
-  local geometry size
-  geometry=$(xwininfo -id "$1" 2>/dev/null)
-  size="$(sed -n 's/.*Width: \([0-9]*\).*/\1/p' <<<"$geometry")x$(sed -n 's/.*Height: \([0-9]*\).*/\1/p' <<<"$geometry")"
+  local width height size
+  read -r _ _ width height < <(window_box "$1")
+  size=${width}x$height
   [[ $size == "$(client_size "$2")" ]] || { echo "  client area $size"; return 1; }
 }
 on_screen() {  # the window's client area inside the screen
-  local geometry screen x y width height
-  geometry=$(xwininfo -id "$1" 2>/dev/null)
-  screen=$(xwininfo -root 2>/dev/null)
-  x=$(sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p' <<<"$geometry")
-  y=$(sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p' <<<"$geometry")
-  width=$(sed -n 's/.*Width: \([0-9]*\).*/\1/p' <<<"$geometry")
-  height=$(sed -n 's/.*Height: \([0-9]*\).*/\1/p' <<<"$geometry")
-  ((x >= 0 && y >= 0 && x + width <= $(sed -n 's/.*Width: \([0-9]*\).*/\1/p' <<<"$screen") &&
-    y + height <= $(sed -n 's/.*Height: \([0-9]*\).*/\1/p' <<<"$screen"))) ||
+  local x y width height screen_width screen_height
+  read -r x y width height < <(window_box "$1")
+  read -r _ _ screen_width screen_height < <(window_box -root)
+  [[ -n $x && -n $screen_width ]] || { echo "  no window $1"; return 1; }
+  ((x >= 0 && y >= 0 && x + width <= screen_width && y + height <= screen_height)) ||
     { echo "  at $x,$y, $width x $height"; return 1; }
 }
 type_into() {  # type_into window control text
   click_on "$1" "$2" || return 1
   sleep 0.2
   xdotool key --clearmodifiers ctrl+a BackSpace type --delay 20 "$3"
-}
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat" 2>/dev/null; }
-batch_busy() {
-  local before after
-  before=$(cpu_ticks)
-  sleep 1
-  after=$(cpu_ticks)
-  [[ -n $before && -n $after ]] && ((after - before >= 20))
 }
 
 [[ -n $places ]] || { echo "FAIL: arbalon-layout.exe gave no layout"; failed=$((failed + 1)); finish; }

@@ -9,17 +9,14 @@
 # Defaults: build/windows/bin, docs/screenshot-windows.png, English.lng.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/x_session.sh
+source scripts/x_session.sh
 
 if [[ ${1:-} == --in-session ]]; then
   work=$2
   out=$3
   (cd "$work" && exec wine arbalon.exe) >/dev/null 2>&1 &
-  window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Arbalon v' 2>/dev/null | head -n1 || true)
-    [[ -n $window ]] && break
-    sleep 0.1
-  done
+  window=$(wait_window '^Arbalon v' 300)
   [[ -n $window ]] || { echo "screenshot_windows.sh: the window did not appear"; exit 1; }
   sleep 2  # let it paint, the avatar included
   # Wine's X window of a program's window is its client area.
@@ -30,13 +27,10 @@ fi
 bin=${1:-build/windows/bin}
 out=${2:-docs/screenshot-windows.png}
 language=${3:-English.lng}
-for tool in Xvfb xdotool import wine; do
-  command -v "$tool" >/dev/null || { echo "screenshot_windows.sh: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-done
+need_tools screenshot_windows.sh Xvfb xdotool import wine || exit 1
 [[ -e $bin/arbalon.exe ]] || { echo "screenshot_windows.sh: $bin/arbalon.exe is missing; build it first"; exit 1; }
 
-work=$(mktemp -d /tmp/arbalon-shot-windows-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+make_work arbalon-shot-windows
 cp -r "$bin/arbalon.exe" "$bin/AVATAR.gif" "$bin/Lang" "$work/"
 printf '[Main]\r\nLanguage=%s\r\n' "$language" >"$work/arbalon.ini"
 mkdir -p "$(dirname "$out")"
