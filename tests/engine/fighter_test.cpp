@@ -187,6 +187,74 @@ TEST(CoarseClock, StandsStillWithinItsIntervalAndReadsAgainForReservedReseeds) {
   EXPECT_EQ(clock.Read(2 * kInterval + 2), third);
 }
 
+// A counter that stands still between reads like CoarseClock, but moves by
+// a fixed step at every read, every `interval` reseeds or when a reservation
+// would run past that. With the flag, CounterSeeds keeps its Weyl sum
+// running; without it, it multiplies the reseed count out every time.
+template <bool kFlag>
+class StillCounter {
+ public:
+  static constexpr bool kStandsStillWhenReserved = kFlag;
+  static constexpr uint64_t kInterval = 5;
+  uint64_t Read(uint64_t reseed) {
+    if (reseed >= nextRead_) Refill(reseed);
+    return value_;
+  }
+  void Reserve(uint64_t reseed, uint32_t count) {
+    if (reseed + count >= nextRead_) Refill(reseed + 1);
+  }
+  uint64_t ReadReserved(uint64_t) const { return value_; }
+  struct Pair {
+    uint64_t first;
+    uint64_t second;
+  };
+  Pair ReadTwiceIf(uint32_t, uint64_t) const { return {value_, value_}; }
+
+ private:
+  void Refill(uint64_t reseed) {
+    value_ += 0x123456789ull;
+    nextRead_ = reseed + kInterval;
+  }
+  uint64_t value_ = 0;
+  uint64_t nextRead_ = 0;
+};
+
+TEST(CounterSeeds, RunningWeylSumGivesTheStatesOfTheMultipliedOutOne) {
+  BasicRandomSource<CounterSeeds<StillCounter<true>>> running;
+  BasicRandomSource<CounterSeeds<StillCounter<false>>> multiplied;
+  // Every kind of reseed, in an order that reads the counter both at plain
+  // reseeds and at reservations, before and after the first read.
+  uint32_t pick = 12345u;
+  for (int i = 0; i < 400; ++i) {
+    pick = pick * 1103515245u + 12345u;
+    switch ((pick >> 16) % 4) {
+      case 0:
+        running.Reseed();
+        multiplied.Reseed();
+        break;
+      case 1:
+        running.Reserve(3);
+        multiplied.Reserve(3);
+        break;
+      case 2:
+        running.ReservedReseed();
+        multiplied.ReservedReseed();
+        break;
+      default: {
+        const uint32_t mask = OpaqueMask((pick >> 20) & 1u);
+        const auto a = running.ReseedAndDrawTwiceIf(mask, 1000, -1);
+        const auto b = multiplied.ReseedAndDrawTwiceIf(mask, 1000, -1);
+        if (mask != 0) {
+          ASSERT_EQ(a.first, b.first) << i;
+          ASSERT_EQ(a.second, b.second) << i;
+        }
+      }
+    }
+    ASSERT_EQ(running.State(), multiplied.State()) << i;
+    ASSERT_EQ(running.ReseedCount(), multiplied.ReseedCount()) << i;
+  }
+}
+
 TEST(RollHit, HitsBelowTheChanceOnly) {
   RandomSource r;
   for (int32_t draw = 0; draw <= 100; ++draw) {

@@ -55,8 +55,9 @@ template <class Fighters, class Random>
 int32_t Attack(Fighters& fighters, Random& random, Side side, int32_t threshold,
                ArmourAbsorption defender, int32_t total, int64_t& hits) {
   if constexpr (PlainReads<Fighters>) {
+    // Hits are counted by the caller, from the two reseeds each one makes.
+    (void)hits;
     const uint32_t hit = OpaqueMask(random.Random(101) < threshold);
-    hits += hit & 1u;
     const int32_t damageMin = fighters.Number(side, Stat::damageMin);
     const int32_t damageMax = fighters.Number(side, Stat::damageMax);
     const auto draws = random.ReseedAndDrawTwiceIf(hit, WrapSub(damageMax, damageMin),
@@ -116,12 +117,20 @@ ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounter
 
       c.ownAttempts += ownAttacks;
       c.enemyAttempts += enemyAttacks;
+      [[maybe_unused]] const uint64_t beforeOwn = random.ReseedCount();
       for (int32_t a = 0; a < ownAttacks; ++a)
         ownTotal = fight_detail::Attack(fighters, random, Side::Own, ownThreshold, enemyAbsorption,
                                         ownTotal, c.ownHits);
+      [[maybe_unused]] const uint64_t beforeEnemy = random.ReseedCount();
       for (int32_t a = 0; a < enemyAttacks; ++a)
         enemyTotal = fight_detail::Attack(fighters, random, Side::Enemy, enemyThreshold,
                                           ownAbsorption, enemyTotal, c.enemyHits);
+      if constexpr (fight_detail::PlainReads<Fighters>) {
+        // Every hit, and nothing else, reseeds twice in the attacks: counted
+        // here once an exchange instead of once an attack.
+        c.ownHits += static_cast<int64_t>((beforeEnemy - beforeOwn) / 2);
+        c.enemyHits += static_cast<int64_t>((random.ReseedCount() - beforeEnemy) / 2);
+      }
 
       const int32_t lifePoints = fighters.Number(Side::Enemy, Stat::lifePoints);
       if (lifePoints > 24 && lifePoints < WrapAdd(ownTotal, 10)) {

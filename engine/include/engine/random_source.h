@@ -37,6 +37,7 @@ inline uint32_t Select(uint32_t mask, uint32_t a, uint32_t b) {
 class CoarseClock {
  public:
   static constexpr uint32_t kClockReadInterval = 1024;
+  static constexpr bool kStandsStillWhenReserved = true;
 
   // The value for reseed number `reseed`.
   uint64_t Read(uint64_t reseed) {
@@ -105,26 +106,63 @@ class CounterRef {
 // The 32-bit state after a reseed: the low half of a 64-bit finaliser of the
 // counter and the count of reseeds so far. Counters a few ticks apart, or equal,
 // give unrelated states.
-inline uint32_t ReseedState(uint64_t counter, uint64_t reseedCount) {
-  // A Weyl step on the reseed count keeps equal counters apart; the
-  // SplitMix64 finaliser spreads every input bit over the whole result.
-  uint64_t z = counter + reseedCount * 0x9E3779B97F4A7C15ull;
+namespace random_detail {
+// A Weyl step on the reseed count keeps equal counters apart; the SplitMix64
+// finaliser spreads every input bit over the whole result.
+inline constexpr uint64_t kWeylStep = 0x9E3779B97F4A7C15ull;
+inline uint64_t Weyl(uint64_t counter, uint64_t reseedCount) {
+  return counter + reseedCount * kWeylStep;
+}
+inline uint32_t Finalise(uint64_t z) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   z ^= z >> 31;
   return static_cast<uint32_t>(z);
 }
+}  // namespace random_detail
+
+inline uint32_t ReseedState(uint64_t counter, uint64_t reseedCount) {
+  return random_detail::Finalise(random_detail::Weyl(counter, reseedCount));
+}
+
+// A counter whose reserved reads give the value of its last read, so that
+// the Weyl sum of the next reseed can be kept running instead of multiplied
+// out at every reseed (CoarseClock).
+template <class Counter>
+concept StandsStillWhenReserved = Counter::kStandsStillWhenReserved;
 
 // The states that reseeds give: ReseedState of a counter (CoarseClock,
 // CounterRef or any class with their members) and the reseed's number.
 template <class Counter>
 class CounterSeeds {
+  static constexpr bool kRunning = StandsStillWhenReserved<Counter>;
+
  public:
-  explicit CounterSeeds(Counter counter = Counter()) : counter_(counter) {}
-  uint32_t Next(uint64_t reseed) { return ReseedState(counter_.Read(reseed), reseed); }
-  void Reserve(uint64_t reseed, uint32_t count) { counter_.Reserve(reseed, count); }
+  explicit CounterSeeds(Counter counter = Counter()) : counter_(counter) {
+    if constexpr (kRunning) next_ = random_detail::Weyl(counter_.ReadReserved(1), 1);
+  }
+  uint32_t Next(uint64_t reseed) {
+    if constexpr (kRunning) {
+      const uint64_t z = random_detail::Weyl(counter_.Read(reseed), reseed);
+      next_ = z + random_detail::kWeylStep;
+      return random_detail::Finalise(z);
+    } else {
+      return ReseedState(counter_.Read(reseed), reseed);
+    }
+  }
+  void Reserve(uint64_t reseed, uint32_t count) {
+    counter_.Reserve(reseed, count);
+    if constexpr (kRunning)
+      next_ = random_detail::Weyl(counter_.ReadReserved(reseed + 1), reseed + 1);
+  }
   uint32_t NextReserved(uint64_t reseed) {
-    return ReseedState(counter_.ReadReserved(reseed), reseed);
+    if constexpr (kRunning) {
+      const uint64_t z = next_;
+      next_ = z + random_detail::kWeylStep;
+      return random_detail::Finalise(z);
+    } else {
+      return ReseedState(counter_.ReadReserved(reseed), reseed);
+    }
   }
 
   struct Pair {
@@ -134,12 +172,23 @@ class CounterSeeds {
   // Next(reseed + 1), Next(reseed + 2) when the mask is set; with 0 nothing
   // changes and the values are of no use.
   Pair NextTwiceIf(uint32_t mask, uint64_t reseed) {
-    const auto counts = counter_.ReadTwiceIf(mask, reseed);
-    return {ReseedState(counts.first, reseed + 1), ReseedState(counts.second, reseed + 2)};
+    if constexpr (kRunning) {
+      // Off the chain from one hit to the next: the sum moves by an add, not
+      // by a multiply of the reseed count.
+      const uint64_t z = next_;
+      next_ = z + ((2 * random_detail::kWeylStep) &
+                   static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(mask))));
+      return {random_detail::Finalise(z), random_detail::Finalise(z + random_detail::kWeylStep)};
+    } else {
+      const auto counts = counter_.ReadTwiceIf(mask, reseed);
+      return {ReseedState(counts.first, reseed + 1), ReseedState(counts.second, reseed + 2)};
+    }
   }
 
  private:
   Counter counter_;
+  // With a counter that stands still: Weyl(the counter, the next reseed).
+  uint64_t next_ = 0;
 };
 
 // Random(range) of a state just stepped: the high 32 bits of state * range,
