@@ -21,23 +21,9 @@ namespace {
 using arbalon::ControlId;
 using arbalon::WindowId;
 
-std::string_view WindowName(WindowId window) {
-  switch (window) {
-    case WindowId::Main:
-      return "Main";
-    case WindowId::Options:
-      return "Options";
-    case WindowId::Help:
-      return "Help";
-    case WindowId::Analysis:
-      return "Analysis";
-  }
-  return "?";
-}
-
 void PrintLine(WindowId window, ControlId id, const arbalon::Rect& r) {
-  std::cout << WindowName(window) << ' ' << arbalon::NameOf(id) << ' ' << r.x << ' ' << r.y << ' '
-            << r.width << ' ' << r.height << '\n';
+  std::cout << arbalon::NameOf(window) << ' ' << arbalon::NameOf(id) << ' ' << r.x << ' ' << r.y
+            << ' ' << r.width << ' ' << r.height << '\n';
 }
 
 void Print(WindowId window, ControlId id) {

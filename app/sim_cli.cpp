@@ -11,11 +11,6 @@
 #include <new>
 #include <ostream>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "config/language.h"
 #include "engine/batch.h"
 #include "engine/codepage.h"
@@ -121,9 +116,7 @@ std::optional<Failure> ReadIn(Session& s, std::string_view source, const std::st
   const std::string text = ToCp1251(bytes, s.encoding);
   const std::string_view page = PageText(text);
   if (ImportPage(s.window, page, s.layout, false) != ImportOutcome::Refused) return std::nullopt;
-  const LanguageLabels current{s.languageName, ParseOption};
-  const std::string hint = DescribeReadIn(
-      DiagnoseReadIn(page, current, s.layout, OtherLanguageLabels(s.languageName)), HintTexts);
+  const std::string hint = ReadInHint(page, s.languageName, s.layout);
   return Failure{Cat({"--read ", source, ": ", Cp1251ToUtf8(hint)}), 3};
 }
 
@@ -369,7 +362,7 @@ std::optional<ExactFigures> MakeExactFigures(const Options& options, const Contr
   figures.histogram = options.histogram;
   figures.odds = ComputeExactOdds(own, enemy);
   if (options.exact && batch) figures.interval = Wilson95(batch->fightsWon, batch->fightsRun);
-  if (options.advise) figures.advice = AdviseStats(own, enemy);
+  if (options.advise) figures.advice = AdviseStats(own, enemy, figures.odds);
   return figures;
 }
 
@@ -682,10 +675,6 @@ int Main(std::span<const std::string_view> args, std::istream& in, std::ostream&
 }
 
 int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-#ifdef _WIN32
-  // A page's CR LF line breaks reach the read-in as they are.
-  _setmode(_fileno(stdin), _O_BINARY);
-#endif
   return Main(args, std::cin, out, err);
 }
 

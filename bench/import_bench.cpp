@@ -14,9 +14,9 @@
 #include "config/language.h"
 #include "config/paths.h"
 #include "engine/codepage.h"
-#include "program/headless_window.h"
 #include "import/page_import.h"
 #include "import/read_in_hint.h"
+#include "program/headless_window.h"
 
 namespace arbalon {
 namespace {
@@ -165,7 +165,7 @@ void BM_ReadInHintOf10MbPage(benchmark::State& state) {
                                       : LargePage(10u << 20, true);
   const std::optional<BrowserLayout> layout =
       labelsOnly ? BrowserLayout::FireFox : BrowserLayout::IE;
-  for (auto _ : state) benchmark::DoNotOptimize(ReadInHint(page, layout));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadInHint(page, CurrentLanguageFile, layout));
   state.SetLabel(labelsOnly ? "labels, no values" : "another language reads it");
   SetExecutablePathForTesting({});
   CurrentLanguageFile = "English.lng";

@@ -37,12 +37,6 @@ Record& Finished() {
   return record;
 }
 
-bool SameNumbers(const FighterStats& a, const FighterStats& b) {
-  return a.strength == b.strength && a.skill == b.skill && a.agility == b.agility &&
-         a.constitution == b.constitution && a.charisma == b.charisma && a.armour == b.armour &&
-         a.damageMin == b.damageMin && a.damageMax == b.damageMax && a.lifePoints == b.lifePoints;
-}
-
 void Note(const Controls& window, const SimulationSummary& summary, const FighterStats& own,
           const FighterStats& enemy) {
   if (!summary.finished) return;
@@ -55,8 +49,8 @@ void Note(const Controls& window, const SimulationSummary& summary, const Fighte
     batch.fightsWon = summary.fightsWon;
     batch.own = own;
     batch.enemy = enemy;
-    batch.numbersHeld = SameNumbers(FieldNumbers(window, Side::Own), own) &&
-                        SameNumbers(FieldNumbers(window, Side::Enemy), enemy);
+    batch.numbersHeld =
+        FieldNumbers(window, Side::Own) == own && FieldNumbers(window, Side::Enemy) == enemy;
     record.last = batch;
   }
   std::lock_guard lock(record.listenerMutex);

@@ -195,12 +195,12 @@ void ControlStore::OnWake() {
   if (!OnWindowThread()) return;
   const bool urgent = urgentRequested_.load(std::memory_order_acquire);
   const auto elapsed = std::chrono::steady_clock::now() - lastFlush_;
-  if (urgent || elapsed >= frameInterval_) {
+  if (urgent || elapsed >= kFrameInterval) {
     Flush();
     return;
   }
   Sink()->FlushLater(static_cast<int>(
-      std::chrono::ceil<std::chrono::milliseconds>(frameInterval_ - elapsed).count()));
+      std::chrono::ceil<std::chrono::milliseconds>(kFrameInterval - elapsed).count()));
 }
 
 void ControlStore::Flush() {
@@ -257,7 +257,7 @@ void ControlStore::Flush() {
     flushes_.fetch_add(1, std::memory_order_relaxed);
     // Another look one frame later: a write racing with this flush may have
     // found the request still standing and asked for none.
-    sink->FlushLater(static_cast<int>(frameInterval_.count()));
+    sink->FlushLater(static_cast<int>(kFrameInterval.count()));
   }
   ShowMessagesNow();
 }
@@ -284,10 +284,6 @@ void ControlStore::TakeCurrentIndex(ControlId, int index) {
   current_ = index >= 0 && static_cast<std::size_t>(index) < items_.size() ? index : -1;
   ++itemsSerial_;
   shownItemsSerial_ = itemsSerial_;
-}
-
-void ControlStore::SetFrameInterval(std::chrono::milliseconds interval) {
-  frameInterval_ = interval;
 }
 
 bool ControlStore::HasPending() const {

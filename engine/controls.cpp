@@ -38,6 +38,20 @@ std::string_view NameOf(ControlId id) {
   return InfoOf(id).name;
 }
 
+std::string_view NameOf(WindowId window) {
+  switch (window) {
+    case WindowId::Main:
+      return "Main";
+    case WindowId::Options:
+      return "Options";
+    case WindowId::Help:
+      return "Help";
+    case WindowId::Analysis:
+      return "Analysis";
+  }
+  return "?";
+}
+
 std::optional<ControlId> FindControl(std::string_view name) {
   auto it = std::find_if(kControls.begin(), kControls.end(),
                          [name](const ControlInfo& c) { return c.name == name; });

@@ -138,8 +138,9 @@ SideModel SideOf(const FighterStats& attacker, const FighterStats& defender) {
   return s;
 }
 
-// Fills keep, scale, the pieces and the dense chances; maxDealt must be small.
-void BuildHit(SideModel& s) {
+// Fills keep, scale, the pieces and, for the FFT, the dense chances;
+// maxDealt must be small.
+void BuildHit(SideModel& s, bool dense) {
   if (s.maxDealt == 0) return;
   std::vector<int64_t> counts(static_cast<std::size_t>(s.maxDealt) + 1, 0);
   uint64_t positive = 0;
@@ -170,6 +171,7 @@ void BuildHit(SideModel& s) {
     first = last + 1;
   }
 
+  if (!dense) return;
   s.dense.resize(counts.size());
   s.dense[0] = s.keep;
   for (std::size_t w = 1; w < counts.size(); ++w) s.dense[w] = s.scale * counts[w];
@@ -604,10 +606,10 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
     result.reason = TooLarge("Enemy", "fight", enemyLargest);
     return result;
   }
-  BuildHit(ownSide);
-  BuildHit(enemySide);
-
   const bool useFft = method == Convolution::Fft;
+  BuildHit(ownSide, useFft);
+  BuildHit(enemySide, useFft);
+
   Scratch scratch;
   FftScratch fft;
   auto exchange = [&](SideModel& side, std::vector<double>& v) {
@@ -781,8 +783,12 @@ bool StatPlaysInFight(Side side, Stat stat) {
 
 std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
                                     std::stop_token stop) {
+  return AdviseStats(own, enemy, ComputeExactOdds(own, enemy, stop), stop);
+}
+
+std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
+                                    const ExactOdds& now, std::stop_token stop) {
   std::vector<StatAdvice> advice;
-  const ExactOdds now = ComputeExactOdds(own, enemy, stop);
   for (Stat stat : kAdvisedStats) {
     StatAdvice a;
     a.stat = stat;

@@ -264,10 +264,11 @@ std::vector<LanguageLabels> OtherLanguageLabels(std::string_view current) {
   return others;
 }
 
-std::string ReadInHint(std::string_view page, std::optional<BrowserLayout> layout) {
+std::string ReadInHint(std::string_view page, std::string_view currentFile,
+                       std::optional<BrowserLayout> layout) {
   if (page.empty()) return HintTexts.noText;  // no files to read for that
-  const LanguageLabels current{CurrentLanguageFile, ParseOption};
-  const std::vector<LanguageLabels> others = OtherLanguageLabels(CurrentLanguageFile);
+  const LanguageLabels current{std::string(currentFile), ParseOption};
+  const std::vector<LanguageLabels> others = OtherLanguageLabels(currentFile);
   return DescribeReadIn(DiagnoseReadIn(page, current, layout, others), HintTexts);
 }
 

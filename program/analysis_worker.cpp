@@ -6,12 +6,6 @@
 namespace arbalon {
 namespace {
 
-bool SameStats(const FighterStats& a, const FighterStats& b) {
-  return a.strength == b.strength && a.skill == b.skill && a.agility == b.agility &&
-         a.constitution == b.constitution && a.charisma == b.charisma && a.armour == b.armour &&
-         a.damageMin == b.damageMin && a.damageMax == b.damageMax && a.lifePoints == b.lifePoints;
-}
-
 // The smallest of 1, 2, 5, 10, 20, 50, ... that is at least `n`.
 int64_t RoundWidth(int64_t n) {
   for (int64_t power = 1;; power *= 10)
@@ -22,7 +16,7 @@ int64_t RoundWidth(int64_t n) {
 }  // namespace
 
 bool SameNumbers(const Matchup& a, const Matchup& b) {
-  return SameStats(a.own, b.own) && SameStats(a.enemy, b.enemy);
+  return a.own == b.own && a.enemy == b.enemy;
 }
 
 Histogram MakeHistogram(const std::vector<double>& chances, double mean, int maxBars) {
@@ -150,7 +144,7 @@ void AnalysisWorker::Run(std::stop_token stop) {
       last = result;
       Offer(result);
       if (job.advice && !result.hasAdvice && result.odds.available) {
-        result.advice = AdviseStats(job.numbers.own, job.numbers.enemy, cancel);
+        result.advice = AdviseStats(job.numbers.own, job.numbers.enemy, result.odds, cancel);
         if (!cancel.stop_requested()) {
           result.hasAdvice = true;
           last = result;

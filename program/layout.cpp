@@ -289,10 +289,17 @@ const WindowLayout& LayoutOf(WindowId window) {
 }
 
 const ControlLayout* FindLayout(ControlId id) {
-  for (const WindowLayout& w : kWindows)
-    for (const ControlLayout& c : w.controls)
-      if (c.id == id) return &c;
-  return nullptr;
+  // Asked on every flush and for every message of a control: indexed once.
+  static const std::array<const ControlLayout*, kControlCount> index = [] {
+    std::array<const ControlLayout*, kControlCount> rows{};
+    for (const WindowLayout& w : kWindows)
+      for (const ControlLayout& c : w.controls)
+        if (rows[static_cast<std::size_t>(c.id)] == nullptr)
+          rows[static_cast<std::size_t>(c.id)] = &c;
+    return rows;
+  }();
+  const auto i = static_cast<std::size_t>(id);
+  return i < index.size() ? index[i] : nullptr;
 }
 
 std::string InitialText(const ControlLayout& control) {

@@ -363,7 +363,7 @@ void Program::ReadIn() {
   const std::optional<BrowserLayout> layout = CurrentBrowserLayout(store_);
   if (ImportPage(store_, page, layout, InstantSimulateOn(store_)) != ImportOutcome::Refused) return;
   // The page wrote nothing: say why, blocking nothing and changing no field.
-  const std::string why = ReadInHint(page, layout);
+  const std::string why = ReadInHint(page, CurrentLanguageFile, layout);
   if (!why.empty()) frontEnd_.ShowHint(btnRead, why, kReadInHintMs);
 }
 

@@ -75,13 +75,7 @@ QColor ColourOf(Colour colour, QPalette::ColorRole defaultRole) {
 // markers find the values.
 std::string AsWindowsClipboardText(std::string text) {
   if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
+  return WithCrLf(text);
 }
 
 }  // namespace

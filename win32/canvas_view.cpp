@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "win32/child_view.h"
 #include "win32/wide_text.h"
 
 namespace arbalon::win32::canvas_view {
@@ -127,27 +128,10 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void RegisterOnce() {
-  static const bool registered = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ViewProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kClassName;
-    return ::RegisterClassExW(&wc) != 0;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 HWND Create(HWND parent, int id, int dpi) {
-  RegisterOnce();
-  return ::CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           ::GetModuleHandleW(nullptr),
-                           reinterpret_cast<void*>(static_cast<INT_PTR>(dpi)));
+  return CreateChildView(kClassName, ViewProc, parent, 0, 0, id, dpi);
 }
 
 void Show(HWND view, const DisplayList& list) {

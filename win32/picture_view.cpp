@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "win32/child_view.h"
+
 namespace arbalon::win32::picture_view {
 namespace {
 
@@ -114,19 +116,6 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void RegisterOnce() {
-  static const bool registered = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ViewProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kClassName;
-    return ::RegisterClassExW(&wc) != 0;
-  }();
-  (void)registered;
-}
-
 // The delays of the frames, in milliseconds; empty when the picture has none.
 std::vector<UINT> FrameDelays(GpImage* image, UINT frames) {
   std::vector<UINT> delays;
@@ -152,11 +141,7 @@ std::vector<UINT> FrameDelays(GpImage* image, UINT frames) {
 }  // namespace
 
 HWND Create(HWND parent, int x, int y, int id, int dpi) {
-  RegisterOnce();
-  return ::CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, x, y, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           ::GetModuleHandleW(nullptr),
-                           reinterpret_cast<void*>(static_cast<INT_PTR>(dpi)));
+  return CreateChildView(kClassName, ViewProc, parent, x, y, id, dpi);
 }
 
 bool Load(HWND view, const std::wstring& path) {

@@ -126,29 +126,9 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
-// Each line feed that no carriage return precedes as CR LF: the layouts'
-// markers expect a Windows clipboard's line breaks, and text put there by
-// other systems' programs (or Wine from X11) may have bare ones.
-std::string WithCrLf(std::string text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
-}
-
 // A tip's text as a tooltip shows it on several lines: CR LF between them.
 std::wstring TipText(std::string_view text) {
-  const std::wstring wide = WideFromCp1251(text);
-  std::wstring out;
-  out.reserve(wide.size() + 8);
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    if (wide[i] == L'\n' && (i == 0 || wide[i - 1] != L'\r')) out += L'\r';
-    out += wide[i];
-  }
-  return out;
+  return WideFromCp1251(WithCrLf(text));
 }
 
 // The window of the message box being opened on this thread.

@@ -11,8 +11,8 @@
 #include "config/paths.h"
 #include "engine/author_flag.h"
 #include "engine/codepage.h"
-#include "program/headless_window.h"
 #include "import/page_import.h"
+#include "program/headless_window.h"
 
 namespace arbalon {
 namespace {
@@ -226,7 +226,7 @@ class ReadInHintFolderTest : public ::testing::Test {
     testing::WriteBytes(folder_ / ("Lang/" + name), Utf8ToCp1251(utf8));
   }
   std::string Hint(const std::string& page, std::optional<BrowserLayout> layout) {
-    return Cp1251ToUtf8(ReadInHint(page, layout));
+    return Cp1251ToUtf8(ReadInHint(page, CurrentLanguageFile, layout));
   }
 
   testing::TempFolder folder_;

@@ -86,19 +86,7 @@ class FakeFrontEnd : public FrontEnd {
     }
   }
 
-  static std::string Name(WindowId w) {
-    switch (w) {
-      case WindowId::Main:
-        return "Main";
-      case WindowId::Options:
-        return "Options";
-      case WindowId::Help:
-        return "Help";
-      case WindowId::Analysis:
-        return "Analysis";
-    }
-    return "?";
-  }
+  static std::string Name(WindowId w) { return std::string(NameOf(w)); }
   static std::size_t I(WindowId w) { return static_cast<std::size_t>(w); }
 
   // --- FrontEnd

@@ -131,8 +131,6 @@ class ControlStore : public Controls {
   // field (-1: no entry is current then, whatever the field shows).
   void TakeCurrentIndex(ControlId id, int index);
 
-  // How long changes from other threads are collected before they are shown.
-  void SetFrameInterval(std::chrono::milliseconds interval);
   // How many flushes showed changes (tests, benchmarks).
   uint64_t FlushCount() const { return flushes_.load(std::memory_order_relaxed); }
   // Whether changes wait to be shown. Window's thread.
@@ -207,7 +205,8 @@ class ControlStore : public Controls {
   std::atomic<bool> urgentRequested_{false};
   std::atomic<uint64_t> flushes_{0};
   std::chrono::steady_clock::time_point lastFlush_{};
-  std::chrono::milliseconds frameInterval_{16};
+  // How long changes from other threads are collected before they are shown.
+  static constexpr std::chrono::milliseconds kFrameInterval{16};
 
   // Message boxes; mutex_.
   std::condition_variable_any messageCv_;

@@ -160,6 +160,8 @@ struct ControlInfo {
 std::span<const ControlInfo> AllControls();
 const ControlInfo& InfoOf(ControlId id);
 std::string_view NameOf(ControlId id);
+// "Main", "Options", "Help", "Analysis".
+std::string_view NameOf(WindowId window);
 std::optional<ControlId> FindControl(std::string_view name);
 
 // The edit boxes of the main window in member order.

@@ -96,5 +96,9 @@ struct StatAdvice {
 // One entry per kAdvisedStats, in that order: thirteen exact computations.
 std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
                                     std::stop_token stop = {});
+// The same, with `now` the exact odds of own against enemy already worked
+// out: twelve computations.
+std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
+                                    const ExactOdds& now, std::stop_token stop = {});
 
 }  // namespace arbalon

@@ -18,6 +18,8 @@ struct FighterStats {
   int32_t damageMin = 0;
   int32_t damageMax = 0;
   int32_t lifePoints = 0;
+
+  friend bool operator==(const FighterStats&, const FighterStats&) = default;
 };
 
 // A hit is reduced by min + 1 .. max; min is -1 for armour that absorbs

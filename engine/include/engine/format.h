@@ -26,4 +26,8 @@ double Quotient(double dividend, double divisor);
 // stays as it is, and so does any other "%".
 std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> args);
 
+// Each line feed that no carriage return precedes as CR LF, as a Windows
+// clipboard or control gives line breaks.
+std::string WithCrLf(std::string_view text);
+
 }  // namespace arbalon

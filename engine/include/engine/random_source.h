@@ -73,7 +73,6 @@ class CoarseClock {
 // The coarse clock as a CounterSource, counting its reads as reseeds.
 class CoarseClockCounter final : public CounterSource {
  public:
-  static constexpr uint32_t kClockReadInterval = CoarseClock::kClockReadInterval;
   uint64_t ReadCounter() override { return clock_.Read(++reads_); }
 
  private:

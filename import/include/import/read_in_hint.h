@@ -83,6 +83,7 @@ std::vector<LanguageLabels> OtherLanguageLabels(std::string_view current);
 // Why a read-in of `page` wrote nothing, as the window shows it: the labels
 // of the loaded CurrentLanguageFile (ParseOption), the layout in force, the
 // other files of the language folder, in the loaded HintTexts; code page 1251.
-std::string ReadInHint(std::string_view page, std::optional<BrowserLayout> layout);
+std::string ReadInHint(std::string_view page, std::string_view currentFile,
+                       std::optional<BrowserLayout> layout);
 
 }  // namespace arbalon
