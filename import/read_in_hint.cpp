@@ -13,18 +13,6 @@ namespace {
 constexpr std::array<BrowserLayout, 4> kLayouts = {BrowserLayout::FireFox, BrowserLayout::Safari,
                                                    BrowserLayout::Opera, BrowserLayout::IE};
 
-bool SameMarkers(const StatMarkers& a, const StatMarkers& b) {
-  return a.baseSuffix == b.baseSuffix && a.baseEnd == b.baseEnd &&
-         a.armourSuffix == b.armourSuffix && a.armourEnd == b.armourEnd &&
-         a.damageSuffix == b.damageSuffix && a.damageEnd == b.damageEnd;
-}
-
-bool SameLabels(const TParseOption& a, const TParseOption& b) {
-  return a.strength == b.strength && a.skill == b.skill && a.agility == b.agility &&
-         a.constitution == b.constitution && a.charisma == b.charisma && a.armour == b.armour &&
-         a.damage == b.damage;
-}
-
 // The labels in the order of PageValues' stats, the damage once.
 std::array<const std::string*, 7> LabelsInOrder(const TParseOption& l) {
   return {&l.strength, &l.skill, &l.agility, &l.constitution, &l.charisma, &l.armour, &l.damage};
@@ -127,13 +115,13 @@ ReadInDiagnosis DiagnoseReadIn(std::string_view page, const LanguageLabels& curr
   const StatMarkers markers = StatMarkersFor(layout);
   std::vector<BrowserLayout> otherLayouts;
   for (BrowserLayout l : kLayouts) {
-    if (!SameMarkers(StatMarkersFor(l), markers)) otherLayouts.push_back(l);
+    if (StatMarkersFor(l) != markers) otherLayouts.push_back(l);
   }
   std::vector<const LanguageLabels*> languages;  // other languages that may read the page
   for (std::size_t i = 0; i < others.size() && i < kMaxOtherLanguages; ++i) {
     const LanguageLabels& other = others[i];
-    bool seen = SameLabels(other.labels, current.labels);
-    for (const LanguageLabels* l : languages) seen = seen || SameLabels(l->labels, other.labels);
+    bool seen = other.labels == current.labels;
+    for (const LanguageLabels* l : languages) seen = seen || l->labels == other.labels;
     if (!seen && LabelsOnPage(page, other.labels)) languages.push_back(&other);
   }
   const bool labelsOnPage = LabelsOnPage(page, current.labels);

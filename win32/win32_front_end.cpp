@@ -1066,7 +1066,7 @@ bool Win32FrontEnd::TrayAvailable() {
   return ::FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
 }
 
-bool Win32FrontEnd::AddIconNow() {
+bool Win32FrontEnd::AddIconNow(std::wstring_view tip) {
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
   data.hWnd = FormHandle(WindowId::Main);
@@ -1079,8 +1079,8 @@ bool Win32FrontEnd::AddIconNow() {
                                             ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   }
   data.hIcon = icon_ ? icon_ : ::LoadIconW(nullptr, IDI_APPLICATION);
-  const std::size_t n = std::min(iconTip_.size(), std::size(data.szTip) - 1);
-  std::copy_n(iconTip_.begin(), n, data.szTip);
+  const std::size_t n = std::min(tip.size(), std::size(data.szTip) - 1);
+  std::copy_n(tip.begin(), n, data.szTip);
   data.szTip[n] = L'\0';
   if (data.hWnd == nullptr) return false;
   // An icon still there from before is changed instead.
@@ -1088,8 +1088,7 @@ bool Win32FrontEnd::AddIconNow() {
 }
 
 void Win32FrontEnd::AddTrayIcon(std::string_view tip) {
-  iconTip_ = WideFromCp1251(tip);
-  iconShown_ = AddIconNow();
+  iconShown_ = AddIconNow(WideFromCp1251(tip));
   if (!iconShown_) {
     // After the program's own handling of the close or the minimise.
     ::PostMessageW(service_, kTrayRefusedMessage, 0, 0);

@@ -63,12 +63,6 @@ TParseOption EnglishLabels() {
   return {"Strength", "Skill", "Agility", "Constitution", "Charisma", "Armour", "Damage"};
 }
 
-bool operator==(const TParseOption& a, const TParseOption& b) {
-  return a.strength == b.strength && a.skill == b.skill && a.agility == b.agility &&
-         a.constitution == b.constitution && a.charisma == b.charisma && a.armour == b.armour &&
-         a.damage == b.damage;
-}
-
 class LanguageTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -20,6 +20,8 @@ struct TParseOption {
   std::string charisma;
   std::string armour;
   std::string damage;
+
+  friend bool operator==(const TParseOption&, const TParseOption&) = default;
 };
 
 // The process-wide labels: empty until the first load, replaced field by field

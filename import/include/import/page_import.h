@@ -22,6 +22,8 @@ struct StatMarkers {
   std::string_view baseSuffix, baseEnd;  // strength ... charisma
   std::string_view armourSuffix, armourEnd;
   std::string_view damageSuffix, damageEnd;
+
+  friend bool operator==(const StatMarkers&, const StatMarkers&) = default;
 };
 
 // The markers of a layout; none uses those of FireFox.

@@ -125,7 +125,7 @@ class Win32FrontEnd final : public FrontEnd {
   void HideHint();
   HWND TipsFor(ControlId id);
   void KeepOnScreen(WindowId window);
-  bool AddIconNow();
+  bool AddIconNow(std::wstring_view tip);
 
   ControlStore& store_;
   Program* program_ = nullptr;
@@ -157,7 +157,6 @@ class Win32FrontEnd final : public FrontEnd {
   // The notification-area icon.
   UINT taskbarCreated_ = 0;
   bool iconShown_ = false;
-  std::wstring iconTip_;
   HICON icon_ = nullptr;
 
   // Message boxes: waiting to be opened, and open now with their windows.
