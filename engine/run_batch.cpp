@@ -99,12 +99,13 @@ SimulationSummary Batch(Window window, std::stop_token stop, Random& random) {
   const int32_t count = window.Number(ControlId::edSimulationCount);
   auto fighters = window.Fighters();
   Extremes<Window> extremes(s.extremes);
+  DeriveOnChange derive;
   // A 64-bit index: with a count of INT32_MAX a 32-bit one would overflow
   // after the last fight.
   for (int64_t i = 1; i <= count; ++i) {
     if (stop.stop_requested()) return s;
     window.SetNumber(ControlId::edProgress, static_cast<int32_t>(i));
-    const FightResult r = PlayFightTotals(fighters, s.counters, random);
+    const FightResult r = PlayFightTotals(fighters, s.counters, random, derive);
     const int32_t own = StripKnockoutMarker(r.ownTotal);
     extremes.Widen(window, own, r.enemyTotal);
     window.SetNumber(ControlId::edOurAvgDamage, own);

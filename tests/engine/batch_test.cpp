@@ -19,24 +19,28 @@ namespace {
 
 using testing::SteppingCounter;
 
-// A headless window that counts reads and can answer the reads of
-// edSimulationCount from a script, as if the user edited it mid-batch.
+// A headless window that counts reads and can answer the reads of a field
+// from a script, as if the user edited it mid-batch (the last value stays).
 class ScriptedWindow : public HeadlessWindow {
  public:
   int32_t Number(ControlId id) const override {
     ++reads_[id];
-    if (id == ControlId::edSimulationCount && !countScript_.empty()) {
-      const int32_t v = countScript_.front();
-      if (countScript_.size() > 1) countScript_.pop_front();
+    auto script = scripts_.find(id);
+    if (script != scripts_.end() && !script->second.empty()) {
+      const int32_t v = script->second.front();
+      if (script->second.size() > 1) script->second.pop_front();
       return v;
     }
     return HeadlessWindow::Number(id);
   }
-  void ScriptCount(std::deque<int32_t> values) { countScript_ = std::move(values); }
+  void Script(ControlId id, std::deque<int32_t> values) { scripts_[id] = std::move(values); }
+  void ScriptCount(std::deque<int32_t> values) {
+    Script(ControlId::edSimulationCount, std::move(values));
+  }
   int Reads(ControlId id) const { return reads_[id]; }
 
  private:
-  mutable std::deque<int32_t> countScript_;
+  mutable std::map<ControlId, std::deque<int32_t>> scripts_;
   mutable std::map<ControlId, int> reads_;
 };
 
@@ -241,6 +245,18 @@ TEST_F(BatchTest, CountEditedDuringTheBatchDividesByTheNewValue) {
   EXPECT_EQ(Text(ControlId::edOurAvgDamage), "-50.5");
   EXPECT_EQ(Text(ControlId::edWinChance), "-50");
   EXPECT_TRUE(w.Enabled(ControlId::btnSimulate));
+}
+
+TEST_F(BatchTest, SkillEditedBetweenFightsCountsFromTheNextFight) {
+  // The knocker wins every fight it can hit in, and cannot hit without
+  // skill: a skill that comes and goes fight by fight wins every other one.
+  SetFighters(w, kKnocker, kVictim);
+  w.SetText(ControlId::edSimulationCount, "10");
+  w.Script(ControlId::edOurSkill, {100, 0, 100, 0, 100, 0, 100, 0, 100, 0, 100});
+  const SimulationSummary s = RunBatch(w, {}, random);
+  EXPECT_EQ(s.fightsRun, 10);
+  EXPECT_EQ(s.fightsWon, 5);
+  EXPECT_EQ(Text(ControlId::edWinChance), "50");
 }
 
 TEST_F(BatchTest, SumsBeyondThirtyTwoBitsAverageCorrectly) {

@@ -75,6 +75,50 @@ int32_t Attack(Fighters& fighters, Random& random, Side side, int32_t threshold,
 
 }  // namespace fight_detail
 
+// The numbers a fight reads at its start, and what it derives from them.
+struct FightStartNumbers {
+  int32_t ownSkill = 0;
+  int32_t ownAgility = 0;
+  int32_t enemySkill = 0;
+  int32_t enemyAgility = 0;
+  int32_t ownArmour = 0;
+  int32_t enemyArmour = 0;
+
+  friend bool operator==(const FightStartNumbers&, const FightStartNumbers&) = default;
+};
+struct FightConstants {
+  int32_t ownThreshold = 0;
+  int32_t enemyThreshold = 0;
+  ArmourAbsorption ownAbsorption;
+  ArmourAbsorption enemyAbsorption;
+};
+inline FightConstants ConstantsOf(const FightStartNumbers& n) {
+  return {HitThreshold(n.ownSkill, n.enemyAgility), HitThreshold(n.enemySkill, n.ownAgility),
+          AbsorptionOf(n.ownArmour), AbsorptionOf(n.enemyArmour)};
+}
+
+// Derives them afresh for every fight.
+struct DeriveEachFight {
+  FightConstants operator()(const FightStartNumbers& n) const { return ConstantsOf(n); }
+};
+
+// Derives them again only when they differ from the last fight's: a batch
+// whose fields stand still divides once, not twice a fight.
+class DeriveOnChange {
+ public:
+  const FightConstants& operator()(const FightStartNumbers& n) {
+    if (!(n == last_)) {
+      last_ = n;
+      constants_ = ConstantsOf(n);
+    }
+    return constants_;
+  }
+
+ private:
+  FightStartNumbers last_;
+  FightConstants constants_ = ConstantsOf(last_);
+};
+
 // The most reseeds one fight makes: one at the start, one a round, and two
 // for each hit of at most 15 exchanges of two attacks a side.
 inline constexpr uint32_t kMaxReseedsPerFight = 1 + 3 + 2 * 15 * 2 * 2;
@@ -83,9 +127,9 @@ inline constexpr uint32_t kMaxReseedsPerFight = 1 + 3 + 2 * 15 * 2 * 2;
 // knockout of the enemy. Adds to the counters; the extremes are left to the
 // caller (PlayFight below). `fighters` gives Number(side, stat), read at the
 // moments the rules name.
-template <class Fighters, class Seeds>
+template <class Fighters, class Seeds, class Derive = DeriveEachFight>
 ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounters& counters,
-                                           BasicRandomSource<Seeds>& source) {
+                                           BasicRandomSource<Seeds>& source, Derive&& derive = {}) {
   // The generator and the counters as locals that nothing else can reach: the
   // compiler keeps them in registers through the fight.
   BasicRandomSource<Seeds> random = source;
@@ -95,14 +139,18 @@ ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounter
   int32_t enemyTotal = 0;
   random.ReservedReseed();
 
-  const int32_t ownSkill = fighters.Number(Side::Own, Stat::skill);
-  const int32_t ownAgility = fighters.Number(Side::Own, Stat::agility);
-  const int32_t enemySkill = fighters.Number(Side::Enemy, Stat::skill);
-  const int32_t enemyAgility = fighters.Number(Side::Enemy, Stat::agility);
-  const int32_t ownThreshold = HitThreshold(ownSkill, enemyAgility);
-  const int32_t enemyThreshold = HitThreshold(enemySkill, ownAgility);
-  const ArmourAbsorption ownAbsorption = AbsorptionOf(fighters.Number(Side::Own, Stat::armour));
-  const ArmourAbsorption enemyAbsorption = AbsorptionOf(fighters.Number(Side::Enemy, Stat::armour));
+  FightStartNumbers start;
+  start.ownSkill = fighters.Number(Side::Own, Stat::skill);
+  start.ownAgility = fighters.Number(Side::Own, Stat::agility);
+  start.enemySkill = fighters.Number(Side::Enemy, Stat::skill);
+  start.enemyAgility = fighters.Number(Side::Enemy, Stat::agility);
+  start.ownArmour = fighters.Number(Side::Own, Stat::armour);
+  start.enemyArmour = fighters.Number(Side::Enemy, Stat::armour);
+  const FightConstants constants = derive(start);
+  const int32_t ownThreshold = constants.ownThreshold;
+  const int32_t enemyThreshold = constants.enemyThreshold;
+  const ArmourAbsorption ownAbsorption = constants.ownAbsorption;
+  const ArmourAbsorption enemyAbsorption = constants.enemyAbsorption;
 
   for (int round = 1; round <= 3; ++round) {
     random.ReservedReseed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 namespace arbalon {
@@ -112,6 +113,15 @@ inline constexpr uint64_t kWeylStep = 0x9E3779B97F4A7C15ull;
 inline uint64_t Weyl(uint64_t counter, uint64_t reseedCount) {
   return counter + reseedCount * kWeylStep;
 }
+// The step's inverse modulo 2^64 (it is odd): Weyl(c, n) - c times it is n,
+// so a running sum tells how many reseeds it has taken.
+inline constexpr uint64_t InverseOf(uint64_t odd) {
+  uint64_t x = odd;  // right in the low 3 bits; each step doubles that
+  for (int i = 0; i < 5; ++i) x *= 2 - odd * x;
+  return x;
+}
+inline constexpr uint64_t kWeylInverse = InverseOf(kWeylStep);
+static_assert(kWeylStep * kWeylInverse == 1);
 inline uint32_t Finalise(uint64_t z) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -130,6 +140,13 @@ inline uint32_t ReseedState(uint64_t counter, uint64_t reseedCount) {
 template <class Counter>
 concept StandsStillWhenReserved = Counter::kStandsStillWhenReserved;
 
+// Seeds that know how many reseeds they have made (ReseedCount), so that
+// the generator need not count them itself.
+template <class Seeds>
+concept CountsReseeds = requires(const Seeds& seeds) {
+  { seeds.ReseedCount() } -> std::same_as<uint64_t>;
+};
+
 // The states that reseeds give: ReseedState of a counter (CoarseClock,
 // CounterRef or any class with their members) and the reseed's number.
 template <class Counter>
@@ -138,21 +155,29 @@ class CounterSeeds {
 
  public:
   explicit CounterSeeds(Counter counter = Counter()) : counter_(counter) {
-    if constexpr (kRunning) next_ = random_detail::Weyl(counter_.ReadReserved(1), 1);
+    if constexpr (kRunning) Restart(counter_.ReadReserved(1), 1);
   }
   uint32_t Next(uint64_t reseed) {
     if constexpr (kRunning) {
-      const uint64_t z = random_detail::Weyl(counter_.Read(reseed), reseed);
-      next_ = z + random_detail::kWeylStep;
-      return random_detail::Finalise(z);
+      const uint64_t counter = counter_.Read(reseed);
+      Restart(counter, reseed + 1);
+      return random_detail::Finalise(random_detail::Weyl(counter, reseed));
     } else {
       return ReseedState(counter_.Read(reseed), reseed);
     }
   }
   void Reserve(uint64_t reseed, uint32_t count) {
     counter_.Reserve(reseed, count);
-    if constexpr (kRunning)
-      next_ = random_detail::Weyl(counter_.ReadReserved(reseed + 1), reseed + 1);
+    if constexpr (kRunning) {
+      // The sum runs on unless the counter has moved.
+      const uint64_t counter = counter_.ReadReserved(reseed + 1);
+      if (counter != counterValue_) Restart(counter, reseed + 1);
+    }
+  }
+  // With a counter that stands still, the running sum holds the count of
+  // reseeds made: no count kept beside it, nothing added at every hit.
+  uint64_t ReseedCount() const requires kRunning {
+    return (next_ - counterValue_) * random_detail::kWeylInverse - 1;
   }
   uint32_t NextReserved(uint64_t reseed) {
     if constexpr (kRunning) {
@@ -185,9 +210,16 @@ class CounterSeeds {
   }
 
  private:
+  void Restart(uint64_t counterValue, uint64_t nextReseed) {
+    counterValue_ = counterValue;
+    next_ = random_detail::Weyl(counterValue, nextReseed);
+  }
+
   Counter counter_;
-  // With a counter that stands still: Weyl(the counter, the next reseed).
+  // With a counter that stands still: Weyl(the counter, the next reseed),
+  // and the counter's value in it.
   uint64_t next_ = 0;
+  uint64_t counterValue_ = 0;
 };
 
 // Random(range) of a state just stepped: the high 32 bits of state * range,
@@ -215,15 +247,15 @@ class BasicRandomSource {
     return ScaleDraw(state_, range);
   }
 
-  void Reseed() { state_ = seeds_.Next(++reseeds_); }
+  void Reseed() { state_ = seeds_.Next(Counted(1)); }
 
   // The next `reseeds` reseeds are to find their counter ready, so that
   // ReservedReseed and ReseedAndDrawTwiceIf can make them: the coarse clock
   // is read now if they would otherwise read it. (Unreserved, those two find
   // it standing still.)
-  void Reserve(uint32_t reseeds) { seeds_.Reserve(reseeds_, reseeds); }
+  void Reserve(uint32_t reseeds) { seeds_.Reserve(ReseedCount(), reseeds); }
   // Reseed(), among reserved reseeds.
-  void ReservedReseed() { state_ = seeds_.NextReserved(++reseeds_); }
+  void ReservedReseed() { state_ = seeds_.NextReserved(Counted(1)); }
 
   // Reseed(), Random(first), Reseed(), Random(second), among reserved
   // reseeds, when the mask is set (all ones, see OpaqueMask); with 0 nothing
@@ -234,22 +266,38 @@ class BasicRandomSource {
     int32_t second;
   };
   TwoDraws ReseedAndDrawTwiceIf(uint32_t mask, int32_t first, int32_t second) {
-    const auto seeds = seeds_.NextTwiceIf(mask, reseeds_);
+    const auto seeds = seeds_.NextTwiceIf(mask, ReseedCount());
     const uint32_t a = Step(seeds.first);
     const uint32_t b = Step(seeds.second);
-    reseeds_ += mask & 2u;
+    if constexpr (!CountsReseeds<Seeds>) reseeds_ += mask & 2u;
     state_ = Select(mask, b, state_);
     return {ScaleDraw(a, first), ScaleDraw(b, second)};
   }
 
   uint32_t State() const { return state_; }
   void SetState(uint32_t state) { state_ = state; }
-  uint64_t ReseedCount() const { return reseeds_; }
+  uint64_t ReseedCount() const {
+    if constexpr (CountsReseeds<Seeds>)
+      return seeds_.ReseedCount();
+    else
+      return reseeds_;
+  }
 
  private:
+  // The number of the reseed `ahead` from now, counted as made unless the
+  // seeds count their own.
+  uint64_t Counted(uint64_t ahead) {
+    if constexpr (CountsReseeds<Seeds>) {
+      return seeds_.ReseedCount() + ahead;
+    } else {
+      reseeds_ += ahead;
+      return reseeds_;
+    }
+  }
+
   Seeds seeds_;
   uint32_t state_ = 0;
-  uint64_t reseeds_ = 0;
+  uint64_t reseeds_ = 0;  // unless the seeds count their own
 };
 
 // The program's generator: the coarse clock, inline.
