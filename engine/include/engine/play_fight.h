@@ -27,13 +27,21 @@ class StoreFighters {
  public:
   static constexpr bool kPlainReads = true;
 
-  explicit StoreFighters(const ControlStore& store) : store_(store) {}
+  explicit StoreFighters(const ControlStore& store) : store_(&store) {}
   int32_t Number(Side side, Stat stat) const {
-    return store_.NumberOf(WindowFighters::FieldOf(side, stat));
+    // The store's address as the compiler cannot foresee it: it then keeps
+    // that one address in a register and reads each field with one load,
+    // instead of working out every field's address ahead and keeping those
+    // on the stack.
+    const ControlStore* store = store_;
+#if defined(__GNUC__)
+    __asm__("" : "+r"(store));
+#endif
+    return store->NumberOf(WindowFighters::FieldOf(side, stat));
   }
 
  private:
-  const ControlStore& store_;
+  const ControlStore* store_;
 };
 
 namespace fight_detail {
