@@ -115,7 +115,7 @@ struct DeriveEachFight {
 class DeriveOnChange {
  public:
   const FightConstants& operator()(const FightStartNumbers& n) {
-    if (!(n == last_)) {
+    if (n != last_) {
       last_ = n;
       constants_ = ConstantsOf(n);
     }
@@ -134,7 +134,8 @@ inline constexpr uint32_t kMaxReseedsPerFight = 1 + 3 + 2 * 15 * 2 * 2;
 // One fight: up to three rounds of 2 to 5 exchanges, ended early by a
 // knockout of the enemy. Adds to the counters; the extremes are left to the
 // caller (PlayFight below). `fighters` gives Number(side, stat), read at the
-// moments the rules name.
+// moments the rules name; `derive` works out the fight's constants from the
+// numbers read at its start.
 template <class Fighters, class Seeds, class Derive = DeriveEachFight>
 ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounters& counters,
                                            BasicRandomSource<Seeds>& source, Derive&& derive = {}) {
