@@ -144,6 +144,9 @@ ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounter
   BasicRandomSource<Seeds> random = source;
   random.Reserve(kMaxReseedsPerFight);
   SimulationCounters c;
+  // Over plain reads, the reseeds of each side's attacks, as marks.
+  [[maybe_unused]] uint64_t ownHitMarks = 0;
+  [[maybe_unused]] uint64_t enemyHitMarks = 0;
   int32_t ownTotal = 0;
   int32_t enemyTotal = 0;
   random.ReservedReseed();
@@ -174,19 +177,20 @@ ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounter
 
       c.ownAttempts += ownAttacks;
       c.enemyAttempts += enemyAttacks;
-      [[maybe_unused]] const uint64_t beforeOwn = random.ReseedCount();
+      [[maybe_unused]] const uint64_t beforeOwn = random.ReseedMark();
       for (int32_t a = 0; a < ownAttacks; ++a)
         ownTotal = fight_detail::Attack(fighters, random, Side::Own, ownThreshold, enemyAbsorption,
                                         ownTotal, c.ownHits);
-      [[maybe_unused]] const uint64_t beforeEnemy = random.ReseedCount();
+      [[maybe_unused]] const uint64_t beforeEnemy = random.ReseedMark();
       for (int32_t a = 0; a < enemyAttacks; ++a)
         enemyTotal = fight_detail::Attack(fighters, random, Side::Enemy, enemyThreshold,
                                           ownAbsorption, enemyTotal, c.enemyHits);
       if constexpr (fight_detail::PlainReads<Fighters>) {
-        // Every hit, and nothing else, reseeds twice in the attacks: counted
-        // here once an exchange instead of once an attack.
-        c.ownHits += static_cast<int64_t>((beforeEnemy - beforeOwn) / 2);
-        c.enemyHits += static_cast<int64_t>((random.ReseedCount() - beforeEnemy) / 2);
+        // Every hit, and nothing else, reseeds twice in the attacks: the
+        // marks are summed here once an exchange, and turned into hits once
+        // a fight.
+        ownHitMarks += beforeEnemy - beforeOwn;
+        enemyHitMarks += random.ReseedMark() - beforeEnemy;
       }
 
       const int32_t lifePoints = fighters.Number(Side::Enemy, Stat::lifePoints);
@@ -198,6 +202,10 @@ ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounter
     if (ownTotal >= KnockoutMarker) break;
   }
 
+  if constexpr (fight_detail::PlainReads<Fighters>) {
+    c.ownHits = static_cast<int64_t>(random.ReseedsOf(ownHitMarks) / 2);
+    c.enemyHits = static_cast<int64_t>(random.ReseedsOf(enemyHitMarks) / 2);
+  }
   source = random;
   counters.ownAttempts += c.ownAttempts;
   counters.enemyAttempts += c.enemyAttempts;

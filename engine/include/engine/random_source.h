@@ -140,11 +140,14 @@ inline uint32_t ReseedState(uint64_t counter, uint64_t reseedCount) {
 template <class Counter>
 concept StandsStillWhenReserved = Counter::kStandsStillWhenReserved;
 
-// Seeds that know how many reseeds they have made (ReseedCount), so that
-// the generator need not count them itself.
+// Seeds that know how many reseeds they have made (ReseedCount, and the
+// cheaper marks of BasicRandomSource::ReseedMark), so that the generator
+// need not count them itself.
 template <class Seeds>
-concept CountsReseeds = requires(const Seeds& seeds) {
+concept CountsReseeds = requires(const Seeds& seeds, uint64_t marks) {
   { seeds.ReseedCount() } -> std::same_as<uint64_t>;
+  { seeds.ReseedMark() } -> std::same_as<uint64_t>;
+  { Seeds::ReseedsOf(marks) } -> std::same_as<uint64_t>;
 };
 
 // The states that reseeds give: ReseedState of a counter (CoarseClock,
@@ -176,8 +179,11 @@ class CounterSeeds {
   }
   // With a counter that stands still, the running sum holds the count of
   // reseeds made: no count kept beside it, nothing added at every hit.
-  uint64_t ReseedCount() const requires kRunning {
-    return (next_ - counterValue_) * random_detail::kWeylInverse - 1;
+  uint64_t ReseedCount() const requires kRunning { return ReseedsOf(next_ - counterValue_) - 1; }
+  // The sum itself: it moves by one step a reseed.
+  uint64_t ReseedMark() const requires kRunning { return next_; }
+  static uint64_t ReseedsOf(uint64_t marks) requires kRunning {
+    return marks * random_detail::kWeylInverse;
   }
   uint32_t NextReserved(uint64_t reseed) {
     if constexpr (kRunning) {
@@ -281,6 +287,22 @@ class BasicRandomSource {
       return seeds_.ReseedCount();
     else
       return reseeds_;
+  }
+  // A mark of how far the reseeds have come: the reseeds made between two
+  // marks are ReseedsOf(the later less the earlier), and such differences
+  // may be summed first (modulo 2^64). Cheaper than ReseedCount where the
+  // seeds count their own.
+  uint64_t ReseedMark() const {
+    if constexpr (CountsReseeds<Seeds>)
+      return seeds_.ReseedMark();
+    else
+      return reseeds_;
+  }
+  static uint64_t ReseedsOf(uint64_t marks) {
+    if constexpr (CountsReseeds<Seeds>)
+      return Seeds::ReseedsOf(marks);
+    else
+      return marks;
   }
 
  private:
