@@ -24,9 +24,16 @@ struct AnyWindow {
 // a virtual call, the fights inline their reads.
 struct StoreWindow {
   ControlStore& store;
+  // Asked once: a batch stays on the thread it started on.
+  bool offWindowThread = !store.OnWindowThread();
   Controls& All() { return store; }
   int32_t Number(ControlId id) { return store.NumberOf(id); }
-  void SetNumber(ControlId id, int32_t value) { store.ControlStore::SetNumber(id, value); }
+  void SetNumber(ControlId id, int32_t value) {
+    if (offWindowThread)
+      store.SetNumberOffWindowThread(id, value);
+    else
+      store.ControlStore::SetNumber(id, value);
+  }
   StoreFighters Fighters() { return StoreFighters(store); }
 };
 

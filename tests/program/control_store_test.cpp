@@ -107,7 +107,7 @@ TEST_F(ControlStoreTest, AWorkersWritesReachTheWidgetsAsTheLatestValuesAtTheNext
     store.SetEnabled(btnSimulate, false);
     for (int i = 1; i <= 200000; ++i) {
       store.SetNumber(edProgress, i);
-      store.SetNumber(edOurAvgDamage, i % 97);
+      store.SetNumberOffWindowThread(edOurAvgDamage, i % 97);  // a batch's way
     }
     store.SetText(edWinChance, "24.5");
   });
@@ -126,18 +126,27 @@ TEST_F(ControlStoreTest, AWorkersWritesReachTheWidgetsAsTheLatestValuesAtTheNext
 }
 
 TEST_F(ControlStoreTest, AWriteRacingWithAFlushIsShownByTheFollowingOne) {
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    for (int i = 1; i <= 300000; ++i) store.SetNumber(edProgress, i);
-    done = true;
-  });
-  ServeUntil([&] { return done.load(); });
-  worker.join();
-  // The follow-up that every flush with changes schedules.
-  store.Flush();
-  store.Flush();
-  EXPECT_EQ(sink.text_[edProgress], "300000");
-  EXPECT_EQ(store.Text(edProgress), "300000");
+  // Each way a worker writes a number, on a control of its own.
+  const std::pair<ControlId, void (ControlStore::*)(ControlId, int32_t)> writers[] = {
+      {edProgress, &ControlStore::SetNumber},
+      {edOurAvgDamage, &ControlStore::SetNumberOffWindowThread},
+  };
+  for (const auto& [id, write] : writers) {
+    std::atomic<bool> done{false};
+    const int requestsBefore = sink.flushRequests.load();
+    std::thread worker([&, id = id, write = write] {
+      for (int i = 1; i <= 300000; ++i) (store.*write)(id, i);
+      done = true;
+    });
+    ServeUntil([&] { return done.load(); });
+    worker.join();
+    // The follow-up that every flush with changes schedules.
+    store.Flush();
+    store.Flush();
+    EXPECT_GT(sink.flushRequests.load(), requestsBefore) << NameOf(id);
+    EXPECT_EQ(sink.text_[id], "300000") << NameOf(id);
+    EXPECT_EQ(store.Text(id), "300000") << NameOf(id);
+  }
 }
 
 TEST_F(ControlStoreTest, TheUsersEditIsNeverOverwrittenByAnOlderWrite) {

@@ -80,6 +80,13 @@ class ControlStore : public Controls {
     At(id).value.store(Pack(value, true), std::memory_order_release);
     if (Sink() != nullptr) NumberWritten(id, value);
   }
+  // SetNumber from a thread known not to be the window's (a batch's worker
+  // that asked OnWindowThread once): the same store and wake-up, without
+  // asking at every write which thread this is.
+  void SetNumberOffWindowThread(ControlId id, int32_t value) {
+    At(id).value.store(Pack(value, true), std::memory_order_release);
+    if (Sink() != nullptr && !flushRequested_.load(std::memory_order_relaxed)) RequestFlush(false);
+  }
 
   void ClearItems(ControlId id) override;
   void AddItem(ControlId id, std::string_view text) override;
