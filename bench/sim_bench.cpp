@@ -30,24 +30,16 @@ const FighterStats& kEnemy = bench::kSampleEnemy;
 // /dev/null; false when it could not run or failed.
 bool RunArbalonSim(int64_t fights) {
   std::vector<std::string> args = {ARBALON_SIM_PATH};
-  const std::pair<const char*, int64_t> fields[] = {{"edOurSkill", kOwn.skill},
-                                                    {"edOurAgility", kOwn.agility},
-                                                    {"edOurCharisma", kOwn.charisma},
-                                                    {"edOurArmour", kOwn.armour},
-                                                    {"edOurDamageMin", kOwn.damageMin},
-                                                    {"edOurDamageMax", kOwn.damageMax},
-                                                    {"edEnemySkill", kEnemy.skill},
-                                                    {"edEnemyAgility", kEnemy.agility},
-                                                    {"edEnemyCharisma", kEnemy.charisma},
-                                                    {"edEnemyArmour", kEnemy.armour},
-                                                    {"edEnemyDamageMin", kEnemy.damageMin},
-                                                    {"edEnemyDamageMax", kEnemy.damageMax},
-                                                    {"edEnemyLifePoints", kEnemy.lifePoints},
-                                                    {"edSimulationCount", fights}};
-  for (auto [name, value] : fields) {
+  auto set = [&](ControlId id, int64_t value) {
     args.emplace_back("--set");
-    args.push_back(std::string(name) + "=" + std::to_string(value));
-  }
+    args.push_back(std::string(NameOf(id)) + "=" + std::to_string(value));
+  };
+  FixedFighters numbers(kOwn, kEnemy);
+  for (Side side : {Side::Own, Side::Enemy})
+    for (Stat stat : bench::kFightStats)
+      set(WindowFighters::FieldOf(side, stat), numbers.Number(side, stat));
+  set(ControlId::edEnemyLifePoints, kEnemy.lifePoints);
+  set(ControlId::edSimulationCount, fights);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -285,18 +285,22 @@ bool ReplaceFileAtomically(const std::string& requested, std::string_view conten
   return ok;
 }
 
-std::string QueryExecutablePath() {
+std::wstring QueryExecutablePathWide() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (n == 0) return {};
     if (n < path.size()) {
       path.resize(n);
-      return Utf8(path);
+      return path;
     }
     if (path.size() >= 32768) return {};
     path.resize(path.size() * 2);
   }
+}
+
+std::string QueryExecutablePath() {
+  return Utf8(QueryExecutablePathWide());
 }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {

@@ -198,20 +198,18 @@ void DrawAdvice(DisplayList& d, const AnalysisResult& r, const AnalysisTexts& t,
       continue;
     }
     const StatAdvice& a = r.advice[i];
-    if (a.plus1Available) {
-      d.Text(cell(1, y), Percent(a.plus1, 2) + " %", kText, TextAlign::Right);
-      DrawChange(d, cell(2, y), a.ChangeBy1());
-    } else {
-      d.Text(cell(1, y), t.notComputed, kMuted, TextAlign::Right);
-      d.Text(cell(2, y), t.notComputed, kMuted, TextAlign::Right);
-    }
-    if (a.plus10Available) {
-      d.Text(cell(3, y), Percent(a.plus10, 2) + " %", kText, TextAlign::Right);
-      DrawChange(d, cell(4, y), a.ChangeBy10());
-    } else {
-      d.Text(cell(3, y), t.notComputed, kMuted, TextAlign::Right);
-      d.Text(cell(4, y), t.notComputed, kMuted, TextAlign::Right);
-    }
+    // The chance after a raise in one column, its change in the next.
+    auto raised = [&](int column, bool available, double chance, double change) {
+      if (available) {
+        d.Text(cell(column, y), Percent(chance, 2) + " %", kText, TextAlign::Right);
+        DrawChange(d, cell(column + 1, y), change);
+      } else {
+        d.Text(cell(column, y), t.notComputed, kMuted, TextAlign::Right);
+        d.Text(cell(column + 1, y), t.notComputed, kMuted, TextAlign::Right);
+      }
+    };
+    raised(1, a.plus1Available, a.plus1, a.ChangeBy1());
+    raised(3, a.plus10Available, a.plus10, a.ChangeBy10());
   }
   d.Text({kMargin, header + kRow + 4 + 6 * kRow, inner, kRow}, t.noPart, kMuted);
 }

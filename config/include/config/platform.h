@@ -70,6 +70,10 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content);
 
 // The running program's full path as the system reports it now, or empty.
 std::string QueryExecutablePath();
+#ifdef _WIN32
+// The same in the system's own UTF-16, for the calls that take it.
+std::wstring QueryExecutablePathWide();
+#endif
 
 // The command-line arguments after the program's name, in UTF-8 (on Windows
 // taken from the UTF-16 command line, not from the ANSI `argv`).

@@ -253,7 +253,7 @@ class BasicRandomSource {
     return ScaleDraw(state_, range);
   }
 
-  void Reseed() { state_ = seeds_.Next(Counted(1)); }
+  void Reseed() { state_ = seeds_.Next(CountReseed()); }
 
   // The next `reseeds` reseeds are to find their counter ready, so that
   // ReservedReseed and ReseedAndDrawTwiceIf can make them: the coarse clock
@@ -261,7 +261,7 @@ class BasicRandomSource {
   // it standing still.)
   void Reserve(uint32_t reseeds) { seeds_.Reserve(ReseedCount(), reseeds); }
   // Reseed(), among reserved reseeds.
-  void ReservedReseed() { state_ = seeds_.NextReserved(Counted(1)); }
+  void ReservedReseed() { state_ = seeds_.NextReserved(CountReseed()); }
 
   // Reseed(), Random(first), Reseed(), Random(second), among reserved
   // reseeds, when the mask is set (all ones, see OpaqueMask); with 0 nothing
@@ -306,14 +306,13 @@ class BasicRandomSource {
   }
 
  private:
-  // The number of the reseed `ahead` from now, counted as made unless the
+  // The number of the reseed about to be made, counted as made unless the
   // seeds count their own.
-  uint64_t Counted(uint64_t ahead) {
+  uint64_t CountReseed() {
     if constexpr (CountsReseeds<Seeds>) {
-      return seeds_.ReseedCount() + ahead;
+      return seeds_.ReseedCount() + 1;
     } else {
-      reseeds_ += ahead;
-      return reseeds_;
+      return ++reseeds_;
     }
   }
 
