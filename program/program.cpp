@@ -211,20 +211,20 @@ void Program::CheckedByUser(ControlId id, bool checked) {
 void Program::ComboPicked(ControlId id, int index) {
   store_.TakeCurrentIndex(id, index);
   store_.TakeText(id, store_.ItemText(id, index));
-  if (id == cbLanguage) {
-    ChangeLanguage(store_);
-    analysis_.TextsChanged();
-  }
+  if (id == cbLanguage) LanguagePicked();
 }
 
 void Program::ComboTyped(ControlId id, std::string_view text) {
   // After typing no entry is current, whatever the field shows.
   store_.TakeText(id, text);
   store_.TakeCurrentIndex(id, -1);
-  if (id == cbLanguage) {
-    ChangeLanguage(store_);
-    analysis_.TextsChanged();
-  }
+  if (id == cbLanguage) LanguagePicked();
+}
+
+void Program::LanguagePicked() {
+  ChangeLanguage(store_);
+  ApplyWindowTexts(store_);
+  analysis_.TextsChanged();
 }
 
 bool Program::CloseRequested(WindowId window) {

@@ -128,6 +128,8 @@ class Program {
 
  private:
   void TakeLooks(WindowId window);
+  // The language box's choice loaded, into every window.
+  void LanguagePicked();
   void ApplyLookTo(ControlId id, const Look& look);
   void MainWindowClose();
   bool MainWindowMinimise();
