@@ -89,6 +89,7 @@ constexpr AnalysisKey kAnalysis[] = {
     {"TipNoBatch", &AnalysisTexts::tipNoBatch},
     {"TipChanged", &AnalysisTexts::tipChanged},
     {"TipOpen", &AnalysisTexts::tipOpen},
+    {"NoLifePoints", &AnalysisTexts::noLifePoints},
     {"Outcomes", &AnalysisTexts::outcomes},
     {"Win", &AnalysisTexts::win},
     {"Knockout", &AnalysisTexts::knockout},

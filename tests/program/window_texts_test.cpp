@@ -85,11 +85,15 @@ TEST_F(WindowTextsTest, TheEnglishFileTranslatesEveryTextAndTheRussianOneGivesTh
   // Every text but the names and the empty lines is other than the Russian.
   const std::vector<std::string> russian = Lines(CreationText(edHelpText));
   for (std::size_t i = 0; i < kHelpTextLines; ++i) {
-    if (!russian[i].empty()) EXPECT_NE(english[i], russian[i]) << i;
+    if (!russian[i].empty()) {
+      EXPECT_NE(english[i], russian[i]) << i;
+    }
   }
   for (const WindowTextKey& k : WindowTextKeys()) {
     const bool name = k.control == rbFireFox || k.control == rbSafari || k.control == lblIcq;
-    if (!name) EXPECT_NE(store().Text(k.control), CreationText(k.control)) << NameOf(k.control);
+    if (!name) {
+      EXPECT_NE(store().Text(k.control), CreationText(k.control)) << NameOf(k.control);
+    }
   }
 
   Pick("Russian.lng");

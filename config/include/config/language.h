@@ -75,6 +75,11 @@ struct AnalysisTexts {
   std::string tipNoBatch = "No batch yet.";
   std::string tipChanged = "The fields changed after this batch.";
   std::string tipOpen = "Double-click or F2 opens the analysis.";
+  // The tip, the window and the note after an enemy read-in, while the
+  // enemy's life points allow no knockout.
+  std::string noLifePoints =
+      "No knockout is counted without the enemy's life points (above 24): the batch and the "
+      "exact odds assume none.";
   // The window.
   std::string outcomes = "Outcome of a fight, exact";
   std::string win = "Win %1 %";
