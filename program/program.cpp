@@ -3,6 +3,7 @@
 #include "config/language.h"
 #include "engine/author_flag.h"
 #include "engine/batch.h"
+#include "engine/fight.h"
 #include "import/page_import.h"
 #include "import/read_in_hint.h"
 #include "program/program_settings.h"
@@ -21,8 +22,7 @@ constexpr Look kNewVersionHover{Colour::Blue, Colour::Default, true, false, true
 constexpr Look kLinkNormal{Colour::Black, Colour::Default, true};
 constexpr Look kLinkHover{Colour::Blue, Colour::Default, true, false, true};
 
-// How long the note on a refused read-in stays: long enough to read two
-// sentences.
+// How long a note after a read-in stays: long enough to read two sentences.
 constexpr int kReadInHintMs = 6000;
 
 std::size_t Index(WindowId window) {
@@ -211,20 +211,20 @@ void Program::CheckedByUser(ControlId id, bool checked) {
 void Program::ComboPicked(ControlId id, int index) {
   store_.TakeCurrentIndex(id, index);
   store_.TakeText(id, store_.ItemText(id, index));
-  if (id == cbLanguage) {
-    ChangeLanguage(store_);
-    analysis_.TextsChanged();
-  }
+  if (id == cbLanguage) LanguagePicked();
 }
 
 void Program::ComboTyped(ControlId id, std::string_view text) {
   // After typing no entry is current, whatever the field shows.
   store_.TakeText(id, text);
   store_.TakeCurrentIndex(id, -1);
-  if (id == cbLanguage) {
-    ChangeLanguage(store_);
-    analysis_.TextsChanged();
-  }
+  if (id == cbLanguage) LanguagePicked();
+}
+
+void Program::LanguagePicked() {
+  ChangeLanguage(store_);
+  ApplyWindowTexts(store_);
+  analysis_.TextsChanged();
 }
 
 bool Program::CloseRequested(WindowId window) {
@@ -361,10 +361,20 @@ void Program::ReadIn() {
   const std::string clipboard = frontEnd_.ClipboardText();
   const std::string_view page = PageText(clipboard);
   const std::optional<BrowserLayout> layout = CurrentBrowserLayout(store_);
-  if (ImportPage(store_, page, layout, InstantSimulateOn(store_)) != ImportOutcome::Refused) return;
+  const ImportOutcome outcome = ImportPage(store_, page, layout, InstantSimulateOn(store_));
+  if (outcome == ImportOutcome::EnemyPage && !KnockoutPossible(store_.Number(edEnemyLifePoints))) {
+    NoteNoLifePoints();
+  }
+  if (outcome != ImportOutcome::Refused) return;
   // The page wrote nothing: say why, blocking nothing and changing no field.
   const std::string why = ReadInHint(page, CurrentLanguageFile, layout);
   if (!why.empty()) frontEnd_.ShowHint(btnRead, why, kReadInHintMs);
+}
+
+void Program::NoteNoLifePoints() {
+  // The page never holds them, and without them the odds leave out the
+  // knockout.
+  frontEnd_.ShowHint(edEnemyLifePoints, AnalysisText.noLifePoints, kReadInHintMs);
 }
 
 void Program::Simulate() {

@@ -347,6 +347,30 @@ TEST_F(LanguageTest, TheAnalysisSectionIsOptionalAndEachMissingKeyKeepsItsDefaul
   AnalysisText = {};
 }
 
+TEST_F(LanguageTest, TheOptionsAndHelpTextsAreNoneWithoutTheirKeys) {
+  const std::string lang = MakeLangFolder();
+  WriteBytes(lang + "/Test.lng",
+             "[Options]\r\nCancel=Abort\r\nIE=\r\n[Help]\r\nline3=  x  \r\nLine12=y\r\n"
+             "[Interface]\r\nTranslateNotice=Write %1\r\n");
+  LoadLanguageFile(window_, "Test.lng");
+  WindowTexts expected;
+  auto at = [&](ControlId id) -> std::optional<std::string>& {
+    return expected.controls[static_cast<std::size_t>(id)];
+  };
+  at(ControlId::btnOptionsCancel) = "Abort";
+  at(ControlId::rbIE) = "";  // present and empty: an empty text
+  at(ControlId::lblTranslateNotice) = "Write %1";
+  expected.helpLines[2] = "x";
+  EXPECT_TRUE(WindowText == expected);
+  EXPECT_NE(window_.Text(ControlId::btnOptionsCancel), "Abort")
+      << "the program puts them into the windows, not the load";
+
+  LoadLanguageFile(window_, "Missing.lng");
+  EXPECT_TRUE(WindowText == WindowTexts{}) << "nothing of the file before";
+  EXPECT_EQ(HelpLineKey(0), "Line1");
+  EXPECT_EQ(HelpLineKey(kHelpTextLines - 1), "Line11");
+}
+
 // The shipped files: code page 1251, CR LF, every key present.
 TEST(ShippedLanguageFiles, SetEveryTextAndLabel) {
   const std::map<ControlId, std::string> russian = {

@@ -128,6 +128,11 @@ class Program {
 
  private:
   void TakeLooks(WindowId window);
+  // The language box's choice loaded, into every window.
+  void LanguagePicked();
+  // The note beside edEnemyLifePoints after an enemy read-in that the field
+  // leaves without a knockout.
+  void NoteNoLifePoints();
   void ApplyLookTo(ControlId id, const Look& look);
   void MainWindowClose();
   bool MainWindowMinimise();
