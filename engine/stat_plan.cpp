@@ -1,6 +1,7 @@
 #include "engine/stat_plan.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -60,6 +61,16 @@ std::size_t First(const std::vector<PlanSplit>& splits) {
 }
 
 }  // namespace
+
+std::optional<int32_t> ArmourForNextStep(int32_t armour) {
+  const ArmourAbsorption now = AbsorptionOf(armour);
+  // The range moves at least every 66 points, and -65 to 65 share one.
+  for (int64_t k = 1; k <= 1000 && armour + k <= INT32_MAX; ++k) {
+    const ArmourAbsorption next = AbsorptionOf(static_cast<int32_t>(armour + k));
+    if (next.min != now.min || next.max != now.max) return static_cast<int32_t>(k);
+  }
+  return std::nullopt;
+}
 
 StatPlan PlanStatPoints(const FighterStats& own, const std::vector<FighterStats>& opponents,
                         int32_t points, std::stop_token stop,

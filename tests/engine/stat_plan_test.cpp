@@ -155,5 +155,25 @@ TEST(StatPlan, AStopEndsItWithoutAnAnswer) {
   EXPECT_FALSE(plan.available);
 }
 
+TEST(ArmourForNextStep, CountsToWhereTheAbsorbedRangeMoves) {
+  struct Case {
+    int32_t armour;
+    std::optional<int32_t> more;
+  };
+  // 0 to 65 absorb nothing, 66 one point, 594 to 659 nine; 660 absorbs 10 or
+  // 11 and 726 10 to 12; -65 to 65 share the range of 0.
+  for (const Case& c : {Case{0, 66}, Case{65, 1}, Case{66, 66}, Case{600, 60}, Case{659, 1},
+                        Case{660, 66}, Case{-65, 131}, Case{-100, 35},
+                        Case{INT32_MAX, std::nullopt}}) {
+    EXPECT_EQ(ArmourForNextStep(c.armour), c.more) << c.armour;
+    if (c.more) {
+      const ArmourAbsorption now = AbsorptionOf(c.armour);
+      const ArmourAbsorption before = AbsorptionOf(c.armour + *c.more - 1);
+      EXPECT_EQ(before.min, now.min);
+      EXPECT_EQ(before.max, now.max);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace arbalon

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ struct StatPlan {
   // then the most agility, comes first.
   std::vector<PlanSplit> best;
 };
+
+// How much armour to add before a hit is absorbed differently (the range of
+// ArmourAbsorption moves), or nothing when no addition within 32 bits does.
+std::optional<int32_t> ArmourForNextStep(int32_t armour);
 
 // `progress`, when given, is called now and then with the share done (0 to 1)
 // on the calling thread. A stop request is looked at between computations.
