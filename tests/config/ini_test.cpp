@@ -233,6 +233,7 @@ TEST(IniTextOf, ReadsEachEncodingAsTheProfileFunctionsDo) {
 // well-formed UTF-8 and code page 1251 otherwise, on its own: a value that an
 // earlier build wrote in code page 1251 leaves the rest of the file UTF-8.
 TEST(IniTextOf, ReadsEachValueOfAUtf8FileAsUtf8WhenItIsUtf8) {
+  const std::string mark = "\xEF\xBB\xBF";
   const std::string cp = Utf8ToCp1251("Русский.lng");  // no UTF-8
   struct Case {
     std::string line;
@@ -247,26 +248,26 @@ TEST(IniTextOf, ReadsEachValueOfAUtf8FileAsUtf8WhenItIsUtf8) {
       {"[Раздел]", Utf8ToCp1251("[Раздел]")},
       {"  [Раздел=\xC6]", "  [Раздел=\xC6]"},  // a header is one part
       {"A= \"Ж=Ж\" ", "A= \"\xC6=\xC6\" "},    // the value runs from the first "="
-      {"A=日本☺😀", "A=????"},                // outside the code page
+      {"A=日本☺😀", "A=????"},                  // outside the code page
       {"; Ж=☺", "; \xC6=?"},
       // Malformed: the whole value is code page 1251, not the part before.
-      {"A=Ж\xC0\xAF", "A=\xD0\x96\xC0\xAF"},          // overlong "/"
-      {"A=Ж\xED\xA0\x80", "A=\xD0\x96\xED\xA0\x80"},  // a surrogate
+      {"A=Ж\xC0\xAF", "A=\xD0\x96\xC0\xAF"},                  // overlong "/"
+      {"A=Ж\xED\xA0\x80", "A=\xD0\x96\xED\xA0\x80"},          // a surrogate
       {"A=Ж\xF4\x90\x80\x80", "A=\xD0\x96\xF4\x90\x80\x80"},  // past U+10FFFF
-      {"A=Ж\xD0", "A=\xD0\x96\xD0"},                  // cut short
-      {"A=\x96Ж", "A=\x96\xD0\x96"},                  // a lone continuation byte
-      {"A=\xD0 \x96", "A=\xD0 \x96"},                 // split by a blank
+      {"A=Ж\xD0", "A=\xD0\x96\xD0"},                          // cut short
+      {"A=\x96Ж", "A=\x96\xD0\x96"},                          // a lone continuation byte
+      {"A=\xD0 \x96", "A=\xD0 \x96"},                         // split by a blank
   };
   for (const Case& c : cases) {
     for (const std::string eol : {"\r\n", "\n"}) {
       // As the last line, with and without a line break, and before another.
-      EXPECT_EQ(IniTextOf("\xEF\xBB\xBF" "B=Ж" + eol + c.line + eol), "B=\xC6" + eol + c.text + eol)
+      EXPECT_EQ(IniTextOf(mark + "B=Ж" + eol + c.line + eol), "B=\xC6" + eol + c.text + eol)
           << ::testing::PrintToString(c.line);
-      EXPECT_EQ(IniTextOf("\xEF\xBB\xBF" + c.line + eol + "B=Ж"), c.text + eol + "B=\xC6")
+      EXPECT_EQ(IniTextOf(mark + c.line + eol + "B=Ж"), c.text + eol + "B=\xC6")
           << ::testing::PrintToString(c.line);
     }
   }
-  const IniFile ini(IniTextOf("\xEF\xBB\xBF[раздел]\r\nключ=Ж\r\n"));
+  const IniFile ini(IniTextOf(mark + "[раздел]\r\nключ=Ж\r\n"));
   EXPECT_EQ(ini.Value(Utf8ToCp1251("РАЗДЕЛ"), Utf8ToCp1251("КЛЮЧ")), "\xC6");
 }
 
@@ -321,21 +322,20 @@ TEST(IniFileEdit, AValueSetToWhatItReadsAsKeepsItsBytes) {
     std::string head, value, tail;  // the file: head, the value of A, tail
     std::string reads;
     std::string_view changed;  // a new value set, UTF-8
-    std::string changedBytes;   // as the file stores it
+    std::string changedBytes;  // as the file stores it
   };
   const Case cases[] = {
-      {"UTF-8", "\xEF\xBB\xBF[Main]\r\nA=", "日本 ☺😀", "\r\n", "?? ??", "Жёлудь",
-       "Жёлудь"},
+      {"UTF-8", "\xEF\xBB\xBF[Main]\r\nA=", "日本 ☺😀", "\r\n", "?? ??", "Жёлудь", "Жёлудь"},
       {"UTF-8, quoted", "\xEF\xBB\xBF[Main]\r\nA=", "\" ☺ \"", "\r\n", " ? ", "Ж", "Ж"},
-      {"code page 1251 after the UTF-8 mark", "\xEF\xBB\xBF[Main]\r\nA=",
-       Utf8ToCp1251("Русский.lng"), "\r\n", Utf8ToCp1251("Русский.lng"), "Українська.lng",
-       "Українська.lng"},
-      {"UTF-16 LE", le + Utf16("[Main]\r\nA="), Utf16("日") + "\x3D\xD8\x00\xDE"s,
-       Utf16("\r\n"), "??", "Ж", Utf16("Ж")},
+      {"code page 1251 after the UTF-8 mark",
+       "\xEF\xBB\xBF[Main]\r\nA=", Utf8ToCp1251("Русский.lng"), "\r\n", Utf8ToCp1251("Русский.lng"),
+       "Українська.lng", "Українська.lng"},
+      {"UTF-16 LE", le + Utf16("[Main]\r\nA="), Utf16("日") + "\x3D\xD8\x00\xDE"s, Utf16("\r\n"),
+       "??", "Ж", Utf16("Ж")},
       {"UTF-16 LE, a lone high surrogate", le + Utf16("[Main]\r\nA="), loneHigh, Utf16("\r\n"),
        "x?y", "x?y!", Utf16("x?y!")},
-      {"UTF-16 LE, a lone low surrogate", le + Utf16("[Main]\r\nA="), loneLow, Utf16("\r\n"),
-       "x?y", "Ж", Utf16("Ж")},
+      {"UTF-16 LE, a lone low surrogate", le + Utf16("[Main]\r\nA="), loneLow, Utf16("\r\n"), "x?y",
+       "Ж", Utf16("Ж")},
       {"UTF-16 LE, two high surrogates and a low one", le + Utf16("[Main]\r\nA="),
        "\x00\xD8\x00\xD8\x00\xDC"s, Utf16("\r\n"), "??", "?", Utf16("?")},
       {"UTF-16 BE, a lone high surrogate", be + Utf16("[Main]\r\nA=", true), "\xD8\x00"s,

@@ -256,8 +256,8 @@ TEST_F(SettingsFileTest, ASaveOfWhatWasReadChangesNoByte) {
   };
   const Case cases[] = {
       {"UTF-8", "\xEF\xBB\xBF" + file("日本 😀", "Русский.lng"), cp1251, "?? ?"},
-      {"UTF-8 holding code page 1251",
-       "\xEF\xBB\xBF" + file(Utf8ToCp1251("сорок"), cp1251), cp1251, Utf8ToCp1251("сорок")},
+      {"UTF-8 holding code page 1251", "\xEF\xBB\xBF" + file(Utf8ToCp1251("сорок"), cp1251), cp1251,
+       Utf8ToCp1251("сорок")},
       {"UTF-16 LE, a lone high surrogate", utf16(false, "\x00\xD8"s), cp1251, "?"},
       {"UTF-16 LE, a lone low surrogate", utf16(false, "\x00\xDC"s), cp1251, "?"},
       {"UTF-16 BE, surrogates out of order", utf16(true, "\xDC\x00\xD8\x00"s), cp1251, "??"},
