@@ -29,10 +29,23 @@ std::size_t Index(WindowId window) {
   return static_cast<std::size_t>(window);
 }
 
+// Shows the notes that fell due while an event was handled, together, once
+// it is done.
+class NotesAtEnd {
+ public:
+  explicit NotesAtEnd(NoteBoard& notes) : notes_(notes) {}
+  ~NotesAtEnd() { notes_.ShowDue(); }
+  NotesAtEnd(const NotesAtEnd&) = delete;
+  NotesAtEnd& operator=(const NotesAtEnd&) = delete;
+
+ private:
+  NoteBoard& notes_;
+};
+
 }  // namespace
 
 Program::Program(ControlStore& store, FrontEnd& frontEnd)
-    : store_(store), frontEnd_(frontEnd), analysis_(store, frontEnd) {}
+    : store_(store), frontEnd_(frontEnd), notes_(frontEnd), analysis_(store, frontEnd) {}
 
 Program::~Program() {
   StopSimulation();
@@ -93,6 +106,7 @@ void Program::StartUp() {
 
 int Program::Run() {
   frontEnd_.ShowWindow(WindowId::Main);
+  notes_.ShowDue();
   frontEnd_.RunEventLoop();
   StopSimulation();
   return 0;
@@ -101,6 +115,7 @@ int Program::Run() {
 // --- Events --------------------------------------------------------------------
 
 void Program::Clicked(ControlId id) {
+  const NotesAtEnd notes(notes_);
   switch (id) {
     case btnClear:
       ClearFields(store_);
@@ -195,20 +210,24 @@ void Program::PointerLeft(ControlId id) {
 }
 
 void Program::TimerTicked(ControlId timer) {
+  const NotesAtEnd notes(notes_);
   if (timer == tmrBlink) BlinkStep();
   if (timer == tmrCountdown) CountdownTick();
 }
 
 void Program::TextEdited(ControlId id, std::string_view text) {
+  const NotesAtEnd notes(notes_);
   store_.TakeText(id, text);
   analysis_.InputMayHaveChanged();
 }
 
 void Program::CheckedByUser(ControlId id, bool checked) {
+  const NotesAtEnd notes(notes_);
   store_.TakeChecked(id, checked);
 }
 
 void Program::ComboPicked(ControlId id, int index) {
+  const NotesAtEnd notes(notes_);
   store_.TakeCurrentIndex(id, index);
   store_.TakeText(id, store_.ItemText(id, index));
   if (id == cbLanguage) {
@@ -218,6 +237,7 @@ void Program::ComboPicked(ControlId id, int index) {
 }
 
 void Program::ComboTyped(ControlId id, std::string_view text) {
+  const NotesAtEnd notes(notes_);
   // After typing no entry is current, whatever the field shows.
   store_.TakeText(id, text);
   store_.TakeCurrentIndex(id, -1);
@@ -228,6 +248,7 @@ void Program::ComboTyped(ControlId id, std::string_view text) {
 }
 
 bool Program::CloseRequested(WindowId window) {
+  const NotesAtEnd notes(notes_);
   if (window != WindowId::Main && showing_[Index(window)]) {
     // The first request of a showing only ends the modal state.
     frontEnd_.EndModal(window);
@@ -263,16 +284,19 @@ void Program::WindowHidden(WindowId window) {
 }
 
 void Program::DoubleClicked(ControlId id) {
+  const NotesAtEnd notes(notes_);
   if (id == edWinChance) analysis_.Open();
 }
 
 void Program::KeyPressed(WindowId window, Key key) {
+  const NotesAtEnd notes(notes_);
   // Not from the modal windows: they let no other window take input.
   if (key == Key::F2 && (window == WindowId::Main || window == WindowId::Analysis))
     analysis_.Open();
 }
 
 void Program::Woken() {
+  const NotesAtEnd notes(notes_);
   analysis_.Woken();
 }
 
@@ -313,6 +337,7 @@ void Program::RemoveTrayIcon() {
 void Program::RestoreMainWindow() {
   frontEnd_.ShowWindow(WindowId::Main);
   RemoveTrayIcon();
+  notes_.ShowDue();
 }
 
 void Program::TrayLeftButtonReleased() {
@@ -364,7 +389,7 @@ void Program::ReadIn() {
   if (ImportPage(store_, page, layout, InstantSimulateOn(store_)) != ImportOutcome::Refused) return;
   // The page wrote nothing: say why, blocking nothing and changing no field.
   const std::string why = ReadInHint(page, CurrentLanguageFile, layout);
-  if (!why.empty()) frontEnd_.ShowHint(btnRead, why, kReadInHintMs);
+  notes_.Add(why, kReadInHintMs);
 }
 
 void Program::Simulate() {

@@ -223,10 +223,11 @@ TEST_F(MainWindowTest, TheReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
   EXPECT_NE(store().Text(edWinChance), "") << "an enemy page starts a batch";
 }
 
-TEST_F(MainWindowTest, ARefusedReadInSaysWhyAtTheButtonAndChangesNothing) {
+TEST_F(MainWindowTest, ARefusedReadInSaysWhyInANoteAndChangesNothing) {
   InstallLanguage("English.lng");
   InstallLanguage("Russian.lng");
   StartUp();
+  fe().ShowWindow(WindowId::Main);
   store().SetText(edOurSkill, "12");
   const struct {
     std::string clipboard;
@@ -240,7 +241,8 @@ TEST_F(MainWindowTest, ARefusedReadInSaysWhyAtTheButtonAndChangesNothing) {
     fe().clipboard = c.clipboard;
     program().Clicked(btnRead);
     ASSERT_EQ(fe().hints.size(), 1u) << c.says;
-    EXPECT_EQ(fe().hints[0].rfind("btnRead: ", 0), 0u) << fe().hints[0];
+    EXPECT_EQ(fe().notes.back().window, WindowId::Main);
+    EXPECT_EQ(fe().notes.back().place, NoteArea()) << "where it covers no control";
     EXPECT_NE(fe().hints[0].find(c.says), std::string::npos) << fe().hints[0];
     EXPECT_EQ(store().Text(edOurSkill), "12") << "a refused page writes nothing";
     EXPECT_FALSE(store().Enabled(btnSimulate) && SimulationRunning());

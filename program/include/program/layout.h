@@ -143,6 +143,11 @@ struct Rect {
 // reports 0 × 0).
 Rect ClientRectOf(ControlId id);
 
+// Where the main window's notes stand: the band along the bottom of its
+// client area, below every control and as wide as the controls stand, over
+// the translation notice (a label that takes no click).
+Rect NoteArea();
+
 // Puts the creation state of the window's controls into the store: texts,
 // enabled and checked states, running timers, the combo box's entry.
 void LoadCreationState(ControlStore& store, WindowId window);
