@@ -309,7 +309,7 @@ void Program::MainWindowClose() {
     frontEnd_.QuitEventLoop();
     return;
   }
-  frontEnd_.HideWindow(WindowId::Main);
+  HideToTray();
   AddTrayIcon();
 }
 
@@ -317,8 +317,18 @@ bool Program::MainWindowMinimise() {
   // Without a notification area the window is minimised as any other.
   if (!frontEnd_.TrayAvailable()) return false;
   AddTrayIcon();
-  frontEnd_.HideWindow(WindowId::Main);
+  HideToTray();
   return true;
+}
+
+void Program::HideToTray() {
+  // The analysis window belongs beside the main window: it goes with it and
+  // comes back with it.
+  const std::optional<WindowId> active = frontEnd_.ActiveWindow();
+  analysisInTray_ = analysis_.Visible();
+  analysisWasActive_ = analysisInTray_ && active == WindowId::Analysis;
+  if (analysisInTray_) analysis_.Close();
+  frontEnd_.HideWindow(WindowId::Main);
 }
 
 void Program::AddTrayIcon() {
@@ -336,6 +346,11 @@ void Program::RemoveTrayIcon() {
 
 void Program::RestoreMainWindow() {
   frontEnd_.ShowWindow(WindowId::Main);
+  if (analysisInTray_) {
+    analysisInTray_ = false;
+    analysis_.Open();
+    if (!analysisWasActive_) frontEnd_.ActivateWindow(WindowId::Main);
+  }
   RemoveTrayIcon();
   notes_.ShowDue();
 }

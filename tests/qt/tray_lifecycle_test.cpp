@@ -98,6 +98,28 @@ TEST_F(TrayLifecycle, ALeftClickBringsTheWindowBackAndTakesTheIconAway) {
   EXPECT_FALSE(MainWindow()->isVisible());
 }
 
+TEST_F(TrayLifecycle, TheAnalysisWindowGoesAndComesBackWithTheMainWindow) {
+  P().Analysis().Open();
+  QWidget* analysis = Fe().FormOf(WindowId::Analysis);
+  ASSERT_NE(analysis, nullptr);
+  ASSERT_TRUE(analysis->isVisible());
+  for (bool byClose : {true, false}) {
+    SCOPED_TRACE(byClose ? "closed" : "minimised");
+    if (byClose)
+      MainWindow()->close();
+    else
+      Minimise();
+    QApplication::processEvents();
+    EXPECT_FALSE(MainWindow()->isVisible());
+    EXPECT_FALSE(analysis->isVisible()) << "not left alone on the screen";
+    Fe().Tray().LeftButtonReleasedNow();
+    QApplication::processEvents();
+    EXPECT_TRUE(MainWindow()->isVisible());
+    EXPECT_TRUE(analysis->isVisible());
+  }
+  analysis->hide();
+}
+
 TEST_F(TrayLifecycle, ARightDoubleClickSavesTheOwnNumbersAndEndsAtOnce) {
   MainWindow()->close();
   std::filesystem::remove(folder.settingsPath());

@@ -139,6 +139,8 @@ class Program {
   bool MainWindowMinimise();
   void AddTrayIcon();
   void RemoveTrayIcon();
+  // The main window, and the analysis window with it, behind the icon.
+  void HideToTray();
   void RestoreMainWindow();
   void LockPickerWhileRunning();
 
@@ -150,6 +152,8 @@ class Program {
   bool iconPresent_ = false;
   bool iconAdded_ = false;  // ever
   std::string iconTip_;
+  bool analysisInTray_ = false;     // hidden with the main window
+  bool analysisWasActive_ = false;  // and had the focus then
   NoteBoard notes_;
   LiveAnalysis analysis_;  // last: gone before anything it reaches
 };
