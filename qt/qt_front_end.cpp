@@ -62,7 +62,9 @@ QColor ColourOf(Colour colour, QPalette::ColorRole defaultRole) {
     case Colour::ScrollBar:
       return app.color(QPalette::Button);
     case Colour::Light3D:
-      return app.color(QPalette::Light);
+      // Qt's Light is the white of the input fields in Fusion; the fields
+      // that show results on it would read as fields to type in.
+      return QColor(kDefaultLight3D.r, kDefaultLight3D.g, kDefaultLight3D.b);
     case Colour::Highlight:
       return app.color(QPalette::Highlight);
     default:

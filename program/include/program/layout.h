@@ -38,6 +38,10 @@ struct Rgb {
 // The value of a fixed colour; nothing for Default and the system colours.
 std::optional<Rgb> FixedColour(Colour colour);
 
+// COLOR_3DLIGHT of the Windows desktop's default scheme, for a toolkit whose
+// palette has no such colour.
+inline constexpr Rgb kDefaultLight3D{227, 227, 227};
+
 // How a control's text looks: its colour, its background and its style.
 struct Look {
   constexpr Look(Colour textColour = Colour::Default, Colour backgroundColour = Colour::Default,
