@@ -18,7 +18,9 @@ namespace {
 template <typename Edit>
 class PickerEdit : public Edit {
  public:
-  explicit PickerEdit(QWidget* parent) : Edit(parent) { this->lineEdit()->installEventFilter(this); }
+  explicit PickerEdit(QWidget* parent) : Edit(parent) {
+    this->lineEdit()->installEventFilter(this);
+  }
 
  protected:
   bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }

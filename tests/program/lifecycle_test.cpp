@@ -150,26 +150,25 @@ TEST_P(AnalysisBesideTest, GoesAndComesBackWithTheMainWindow) {
   EXPECT_EQ(fe().active, row.active);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Events, AnalysisBesideTest,
-    ::testing::Values(
-        AnalysisBeside{"ac", true, false, std::nullopt},
-        AnalysisBeside{"am", true, false, std::nullopt},
-        // It comes back with the focus where the focus was.
-        AnalysisBeside{"acl", true, true, WindowId::Analysis},
-        AnalysisBeside{"aml", true, true, WindowId::Analysis},
-        AnalysisBeside{"aMcl", true, true, WindowId::Main},
-        AnalysisBeside{"aMml", true, true, WindowId::Main},
-        AnalysisBeside{"aMmg", true, true, WindowId::Main},
-        AnalysisBeside{"aMmlml", true, true, WindowId::Main},
-        AnalysisBeside{"axml", true, false, WindowId::Main},
-        AnalysisBeside{"aMmlxml", true, false, WindowId::Main},
-        AnalysisBeside{"ml", true, false, WindowId::Main},
-        // Without a notification area nothing hides.
-        AnalysisBeside{"am", false, true, WindowId::Analysis}),
-    [](const auto& info) {
-      return std::string(info.param.events) + (info.param.trayAvailable ? "_tray" : "_noTray");
-    });
+INSTANTIATE_TEST_SUITE_P(Events, AnalysisBesideTest,
+                         ::testing::Values(AnalysisBeside{"ac", true, false, std::nullopt},
+                                           AnalysisBeside{"am", true, false, std::nullopt},
+                                           // It comes back with the focus where the focus was.
+                                           AnalysisBeside{"acl", true, true, WindowId::Analysis},
+                                           AnalysisBeside{"aml", true, true, WindowId::Analysis},
+                                           AnalysisBeside{"aMcl", true, true, WindowId::Main},
+                                           AnalysisBeside{"aMml", true, true, WindowId::Main},
+                                           AnalysisBeside{"aMmg", true, true, WindowId::Main},
+                                           AnalysisBeside{"aMmlml", true, true, WindowId::Main},
+                                           AnalysisBeside{"axml", true, false, WindowId::Main},
+                                           AnalysisBeside{"aMmlxml", true, false, WindowId::Main},
+                                           AnalysisBeside{"ml", true, false, WindowId::Main},
+                                           // Without a notification area nothing hides.
+                                           AnalysisBeside{"am", false, true, WindowId::Analysis}),
+                         [](const auto& info) {
+                           return std::string(info.param.events) +
+                                  (info.param.trayAvailable ? "_tray" : "_noTray");
+                         });
 
 TEST_F(LifecycleTest, TheTipIsTheCaptionOfTheMomentCutTo63Characters) {
   StartUp();

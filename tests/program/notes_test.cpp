@@ -17,8 +17,7 @@ using enum ControlId;
 
 bool Intersect(const Rect& a, const Rect& b) {
   if (a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0) return false;
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-         b.y < a.y + a.height;
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 TEST(NoteAreaTest, CoversNoControlOfTheMainWindowAndHoldsTwoLines) {
