@@ -161,16 +161,20 @@ void HintNote::ShowIn(const QRect& place, const QString& text, int ms) {
   timer_->start(std::max(ms, 0));
 }
 
-bool HintNote::eventFilter(QObject*, QEvent* event) {
+bool HintNote::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
       hide();
       break;
+    case QEvent::Hide:
+      // Not left standing where its window was.
+      if (watched == parentWidget()) hide();
+      break;
     default:
       break;
   }
-  return false;  // the press goes on to where it was meant
+  return false;  // the event goes on to where it was meant
 }
 
 void HintNote::hideEvent(QHideEvent* event) {

@@ -917,7 +917,11 @@ void Win32FrontEnd::ShowWindow(WindowId window) {
 }
 
 void Win32FrontEnd::HideWindow(WindowId window) {
-  if (HWND form = FormHandle(window)) ::ShowWindow(form, SW_HIDE);
+  HWND form = FormHandle(window);
+  if (form == nullptr) return;
+  // A note is not left standing where its window was.
+  if (hintShown_ && hintTool_ == form) HideHint();
+  ::ShowWindow(form, SW_HIDE);
 }
 
 bool Win32FrontEnd::WindowVisible(WindowId window) const {

@@ -280,6 +280,12 @@ TEST_F(Win32FrontEndTest, ANoteCoversNoControlLetsClicksThroughAndGoesAwayAfterI
   EXPECT_EQ(::SendMessageW(hint(), WM_NCHITTEST, 0, MAKELPARAM(middle.x, middle.y)), HTTRANSPARENT)
       << "a press over it goes to what lies beneath";
   EXPECT_TRUE(PumpUntil([&] { return hint() == nullptr; }));
+
+  // Not left standing where its window was.
+  fe().ShowNote(WindowId::Main, NoteArea(), text, 60000);
+  ASSERT_TRUE(PumpUntil([&] { return hint() != nullptr; }));
+  fe().HideWindow(WindowId::Main);
+  EXPECT_TRUE(PumpUntil([&] { return hint() == nullptr; }));
 }
 
 TEST_F(Win32FrontEndTest, FieldOptionsBecomeTheEditBoxesStyles) {
