@@ -132,8 +132,8 @@ HintNote::HintNote(QWidget* owner)
 
 QSize HintNote::SizeFor(const QString& text, int maxWidth) const {
   // From the text alone: the label's own size hint keeps what the note
-  // before was fixed to.
-  // The frame and the margins around the text, whatever the size now.
+  // before was fixed to. The frame and the margins around the text are the
+  // same at any size.
   const int across = width() - contentsRect().width() + 2 * margin();
   const int down = height() - contentsRect().height() + 2 * margin();
   const int room = std::max(maxWidth - across, 1);
