@@ -350,6 +350,20 @@ void ApplyWindowTexts(Controls& window) {
   window.SetText(edHelpText, help);
 }
 
+Rect NoteArea() {
+  const WindowLayout& main = LayoutOf(WindowId::Main);
+  int left = main.clientWidth, right = 0, bottom = 0;
+  for (const ControlLayout& c : main.controls) {
+    // Timers take no room; a control sized by its text or picture has no
+    // size here, and none of them stands low enough to matter.
+    if (c.parent != main.form || c.width <= 0 || c.height <= 0) continue;
+    left = std::min(left, c.x);
+    right = std::max(right, c.x + c.width);
+    bottom = std::max(bottom, c.y + c.height);
+  }
+  return {left, bottom, std::max(right - left, 0), std::max(main.clientHeight - bottom, 0)};
+}
+
 void LoadCreationState(ControlStore& store, WindowId window) {
   const WindowLayout& w = LayoutOf(window);
   store.SetText(w.form, Utf8ToCp1251(w.caption));

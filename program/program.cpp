@@ -29,10 +29,23 @@ std::size_t Index(WindowId window) {
   return static_cast<std::size_t>(window);
 }
 
+// Shows the notes that fell due while an event was handled, together, once
+// it is done.
+class NotesAtEnd {
+ public:
+  explicit NotesAtEnd(NoteBoard& notes) : notes_(notes) {}
+  ~NotesAtEnd() { notes_.ShowDue(); }
+  NotesAtEnd(const NotesAtEnd&) = delete;
+  NotesAtEnd& operator=(const NotesAtEnd&) = delete;
+
+ private:
+  NoteBoard& notes_;
+};
+
 }  // namespace
 
 Program::Program(ControlStore& store, FrontEnd& frontEnd)
-    : store_(store), frontEnd_(frontEnd), analysis_(store, frontEnd) {}
+    : store_(store), frontEnd_(frontEnd), notes_(frontEnd), analysis_(store, frontEnd) {}
 
 Program::~Program() {
   StopSimulation();
@@ -93,6 +106,7 @@ void Program::StartUp() {
 
 int Program::Run() {
   frontEnd_.ShowWindow(WindowId::Main);
+  notes_.ShowDue();
   frontEnd_.RunEventLoop();
   StopSimulation();
   return 0;
@@ -101,6 +115,7 @@ int Program::Run() {
 // --- Events --------------------------------------------------------------------
 
 void Program::Clicked(ControlId id) {
+  const NotesAtEnd notes(notes_);
   switch (id) {
     case btnClear:
       ClearFields(store_);
@@ -195,26 +210,31 @@ void Program::PointerLeft(ControlId id) {
 }
 
 void Program::TimerTicked(ControlId timer) {
+  const NotesAtEnd notes(notes_);
   if (timer == tmrBlink) BlinkStep();
   if (timer == tmrCountdown) CountdownTick();
 }
 
 void Program::TextEdited(ControlId id, std::string_view text) {
+  const NotesAtEnd notes(notes_);
   store_.TakeText(id, text);
   analysis_.InputMayHaveChanged();
 }
 
 void Program::CheckedByUser(ControlId id, bool checked) {
+  const NotesAtEnd notes(notes_);
   store_.TakeChecked(id, checked);
 }
 
 void Program::ComboPicked(ControlId id, int index) {
+  const NotesAtEnd notes(notes_);
   store_.TakeCurrentIndex(id, index);
   store_.TakeText(id, store_.ItemText(id, index));
   if (id == cbLanguage) LanguagePicked();
 }
 
 void Program::ComboTyped(ControlId id, std::string_view text) {
+  const NotesAtEnd notes(notes_);
   // After typing no entry is current, whatever the field shows.
   store_.TakeText(id, text);
   store_.TakeCurrentIndex(id, -1);
@@ -228,6 +248,7 @@ void Program::LanguagePicked() {
 }
 
 bool Program::CloseRequested(WindowId window) {
+  const NotesAtEnd notes(notes_);
   if (window != WindowId::Main && showing_[Index(window)]) {
     // The first request of a showing only ends the modal state.
     frontEnd_.EndModal(window);
@@ -263,16 +284,19 @@ void Program::WindowHidden(WindowId window) {
 }
 
 void Program::DoubleClicked(ControlId id) {
+  const NotesAtEnd notes(notes_);
   if (id == edWinChance) analysis_.Open();
 }
 
 void Program::KeyPressed(WindowId window, Key key) {
+  const NotesAtEnd notes(notes_);
   // Not from the modal windows: they let no other window take input.
   if (key == Key::F2 && (window == WindowId::Main || window == WindowId::Analysis))
     analysis_.Open();
 }
 
 void Program::Woken() {
+  const NotesAtEnd notes(notes_);
   analysis_.Woken();
 }
 
@@ -285,7 +309,7 @@ void Program::MainWindowClose() {
     frontEnd_.QuitEventLoop();
     return;
   }
-  frontEnd_.HideWindow(WindowId::Main);
+  HideToTray();
   AddTrayIcon();
 }
 
@@ -293,8 +317,18 @@ bool Program::MainWindowMinimise() {
   // Without a notification area the window is minimised as any other.
   if (!frontEnd_.TrayAvailable()) return false;
   AddTrayIcon();
-  frontEnd_.HideWindow(WindowId::Main);
+  HideToTray();
   return true;
+}
+
+void Program::HideToTray() {
+  // The analysis window belongs beside the main window: it goes with it and
+  // comes back with it.
+  const std::optional<WindowId> active = frontEnd_.ActiveWindow();
+  analysisInTray_ = analysis_.Visible();
+  analysisWasActive_ = analysisInTray_ && active == WindowId::Analysis;
+  if (analysisInTray_) analysis_.Close();
+  frontEnd_.HideWindow(WindowId::Main);
 }
 
 void Program::AddTrayIcon() {
@@ -312,7 +346,13 @@ void Program::RemoveTrayIcon() {
 
 void Program::RestoreMainWindow() {
   frontEnd_.ShowWindow(WindowId::Main);
+  if (analysisInTray_) {
+    analysisInTray_ = false;
+    analysis_.Open();
+    if (!analysisWasActive_) frontEnd_.ActivateWindow(WindowId::Main);
+  }
   RemoveTrayIcon();
+  notes_.ShowDue();
 }
 
 void Program::TrayLeftButtonReleased() {
@@ -368,13 +408,13 @@ void Program::ReadIn() {
   if (outcome != ImportOutcome::Refused) return;
   // The page wrote nothing: say why, blocking nothing and changing no field.
   const std::string why = ReadInHint(page, CurrentLanguageFile, layout);
-  if (!why.empty()) frontEnd_.ShowHint(btnRead, why, kReadInHintMs);
+  notes_.Add(why, kReadInHintMs);
 }
 
 void Program::NoteNoLifePoints() {
   // The page never holds them, and without them the odds leave out the
   // knockout.
-  frontEnd_.ShowHint(edEnemyLifePoints, AnalysisText.noLifePoints, kReadInHintMs);
+  notes_.Add(AnalysisText.noLifePoints, kReadInHintMs);
 }
 
 void Program::Simulate() {

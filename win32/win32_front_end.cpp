@@ -49,7 +49,8 @@ constexpr UINT kTrayWatchInterval = 2000;
 // The closed height of a combo box's list, in the layout's pixels.
 constexpr int kComboListHeight = 160;
 // The widest line of a note before it wraps, in the layout's pixels.
-constexpr int kHintWidth = 320;
+// What a note's tip adds around its text: margins and border, both sides.
+constexpr int kHintFrame = 12;
 // The same for the tips of SetToolTip, which hold a whole sentence a line;
 // and how long one stays while the pointer rests (the longest a tooltip
 // takes), in milliseconds.
@@ -916,7 +917,11 @@ void Win32FrontEnd::ShowWindow(WindowId window) {
 }
 
 void Win32FrontEnd::HideWindow(WindowId window) {
-  if (HWND form = FormHandle(window)) ::ShowWindow(form, SW_HIDE);
+  HWND form = FormHandle(window);
+  if (form == nullptr) return;
+  // A note is not left standing where its window was.
+  if (hintShown_ && hintTool_ == form) HideHint();
+  ::ShowWindow(form, SW_HIDE);
 }
 
 bool Win32FrontEnd::WindowVisible(WindowId window) const {
@@ -1148,22 +1153,30 @@ void Win32FrontEnd::LoadPicture(ControlId view, std::string_view fileName) {
   picture_view::Load(hwnd, WideFromUtf8(path));
 }
 
-void Win32FrontEnd::ShowHint(ControlId anchor, std::string_view text, int ms) {
-  HWND at = Handle(anchor);
-  if (at == nullptr) return;
-  HWND form = ::GetAncestor(at, GA_ROOT);
+void Win32FrontEnd::ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) {
+  HWND form = FormHandle(window);
+  if (form == nullptr) return;
   HideHint();
   if (hint_ == nullptr) {
     hint_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance_, nullptr);
     if (hint_ == nullptr) return;
-    ::SendMessageW(hint_, TTM_SETMAXTIPWIDTH, 0, Scale(anchor, kHintWidth));
   }
-  hintText_ = WideFromCp1251(text);
+  const int dpi = dpi_[Index(window)] > 0 ? dpi_[Index(window)] : USER_DEFAULT_SCREEN_DPI;
+  auto scale = [dpi](int value) { return ::MulDiv(value, dpi, USER_DEFAULT_SCREEN_DPI); };
+  // The text's width: the place's, less the tip's margins and border.
+  ::SendMessageW(hint_, TTM_SETMAXTIPWIDTH, 0, std::max(scale(place.width) - scale(kHintFrame), 1));
+  // Each line break of the program's text as the tip's own.
+  hintText_.clear();
+  for (wchar_t c : WideFromCp1251(text)) {
+    if (c == L'\n') hintText_ += L'\r';
+    hintText_ += c;
+  }
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  // Transparent: a press over the note goes to the control beneath it.
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_TRANSPARENT;
   tool.hwnd = form;
   tool.uId = 1;
   tool.lpszText = hintText_.data();
@@ -1174,11 +1187,23 @@ void Win32FrontEnd::ShowHint(ControlId anchor, std::string_view text, int ms) {
   }
   ::SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   hintTool_ = form;
-  // Just below the control, at its left edge.
-  RECT place;
-  ::GetWindowRect(at, &place);
-  ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(place.left, place.bottom));
+  // At the place's top, raised when the text needs more lines than it holds.
+  // The tip's own size, and where its border lies from the point it is
+  // given, are known once it shows.
+  POINT corner{scale(place.x), scale(place.y)};
+  ::ClientToScreen(form, &corner);
+  ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(corner.x, corner.y));
   ::SendMessageW(hint_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  RECT shown;
+  if (::GetWindowRect(hint_, &shown)) {
+    POINT wanted = corner;
+    const int height = shown.bottom - shown.top;
+    if (height > scale(place.height)) wanted.y += scale(place.height) - height;
+    if (shown.left != wanted.x || shown.top != wanted.y) {
+      const POINT given{corner.x + wanted.x - shown.left, corner.y + wanted.y - shown.top};
+      ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(given.x, given.y));
+    }
+  }
   hintShown_ = true;
   ::SetTimer(service_, kHintTimer, static_cast<UINT>(std::max(ms, 1)), nullptr);
 }

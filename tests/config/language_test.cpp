@@ -120,14 +120,16 @@ TEST_F(LanguageTest, ListsAndLoadsFilesWhoseNamesAreNotPlainAscii) {
     std::string entry;  // as listed
     std::string btnRead;
   };
+  // In the order NTFS lists them: by their UTF-16 units.
   std::vector<File> files = {
-      {"日本語.lng", "日本語.lng", "Ja"},  // no code page 1251 spelling: kept as is
       {"Українська.lng", Utf8ToCp1251("Українська.lng"), "Uk"},
+      {"日本語.lng", "日本語.lng", "Ja"},  // no code page 1251 spelling: kept as is
   };
 #ifndef _WIN32
-  // A name that is no UTF-8, which only a POSIX file system holds: kept as is.
+  // A name that is no UTF-8, which only a POSIX file system holds: kept as
+  // is, and ordered as the code page 1251 text the box shows ("Р" before "У").
   const std::string cp1251Bytes = Utf8ToCp1251("Русский.lng");
-  files.insert(files.begin() + 1, {cp1251Bytes, cp1251Bytes, "Ru"});
+  files.insert(files.begin(), {cp1251Bytes, cp1251Bytes, "Ru"});
 #endif
   const std::string lang = MakeLangFolder();
   std::vector<std::string> expected;
@@ -143,6 +145,49 @@ TEST_F(LanguageTest, ListsAndLoadsFilesWhoseNamesAreNotPlainAscii) {
     EXPECT_EQ(window_.Text(ControlId::btnRead), files[i].btnRead) << i;
     EXPECT_EQ(window_.CurrentIndex(ControlId::cbLanguage), i);
   }
+}
+
+// NTFS orders names by their upper-cased UTF-16 units: "_" (0x5F) comes
+// after the capitals (0x41-0x5A) though before the small letters, and the
+// Ukrainian and Belarusian capitals (U+0400-U+040F) before "А".
+TEST(NtfsNameOrder, ComparesUpperCasedUtf16Units) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"Abc.lng", "Ab_c.lng"},  // "C" 0x43 before "_" 0x5F
+      {"abc.lng", "AB_C.lng"},  // whatever the letter case
+      {"Ab.lng", "Ab_.lng"},    // "." 0x2E before "_"
+      {"a.lng", "B.lng"},       // letter case folded
+      {"Z.lng", "_.lng"},       // "Z" 0x5A
+      {"ab.lng", "abc.lng"},    // a prefix first
+      {"zz.lng", "Éa.lng"},     // É U+00C9 after the ASCII letters
+      {"éa.lng", "Éb.lng"},     // é is É
+      {"ёж.lng", "Ясно.lng"},   // Ё U+0401 before Я U+042F; ё U+0451 is after я
+      {"і.lng", "Ї.lng"},       // І U+0406, Ї U+0407
+      {"ї.lng", "а.lng"},       // Ї before А U+0410; ї U+0457 is after а
+      {"ґ.lng", "Ґа.lng"},      // ґ is Ґ U+0490
+      {"Яя.lng", "日本.lng"},   // U+042F before U+65E5
+      {"😀.lng", "Ａ.lng"},      // UTF-16: the surrogate U+D83D before U+FF21
+      {"B.lng", "b.lng"},       // the same name to NTFS: by the units
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " < " + c.after);
+    EXPECT_TRUE(NtfsNameLess(c.before, c.after));
+    EXPECT_FALSE(NtfsNameLess(c.after, c.before));
+  }
+  EXPECT_FALSE(NtfsNameLess("Abc.lng", "Abc.lng"));
+}
+
+TEST_F(LanguageTest, TheBoxListsTheFilesInTheOrderOfNtfs) {
+  const std::string lang = MakeLangFolder();
+  const std::vector<std::string> ntfsOrder = {"Abc.lng", "Ab_c.lng",    "Іспанська.lng",
+                                              "ї.lng",   "Русский.lng", "я.lng"};
+  for (auto it = ntfsOrder.rbegin(); it != ntfsOrder.rend(); ++it) WriteBytes(lang + "/" + *it, "");
+  ListLanguageFiles(window_);
+  std::vector<std::string> expected;
+  for (const std::string& name : ntfsOrder) expected.push_back(Utf8ToCp1251(name));
+  EXPECT_EQ(Entries(), expected);
 }
 
 TEST_F(LanguageTest, NoFolderLeavesTheListEmpty) {

@@ -224,10 +224,11 @@ TEST_F(MainWindowTest, TheReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
   EXPECT_NE(store().Text(edWinChance), "") << "an enemy page starts a batch";
 }
 
-TEST_F(MainWindowTest, ARefusedReadInSaysWhyAtTheButtonAndChangesNothing) {
+TEST_F(MainWindowTest, ARefusedReadInSaysWhyInANoteAndChangesNothing) {
   InstallLanguage("English.lng");
   InstallLanguage("Russian.lng");
   StartUp();
+  fe().ShowWindow(WindowId::Main);
   store().SetText(edOurSkill, "12");
   const struct {
     std::string clipboard;
@@ -241,7 +242,8 @@ TEST_F(MainWindowTest, ARefusedReadInSaysWhyAtTheButtonAndChangesNothing) {
     fe().clipboard = c.clipboard;
     program().Clicked(btnRead);
     ASSERT_EQ(fe().hints.size(), 1u) << c.says;
-    EXPECT_EQ(fe().hints[0].rfind("btnRead: ", 0), 0u) << fe().hints[0];
+    EXPECT_EQ(fe().notes.back().window, WindowId::Main);
+    EXPECT_EQ(fe().notes.back().place, NoteArea()) << "where it covers no control";
     EXPECT_NE(fe().hints[0].find(c.says), std::string::npos) << fe().hints[0];
     EXPECT_EQ(store().Text(edOurSkill), "12") << "a refused page writes nothing";
     EXPECT_FALSE(store().Enabled(btnSimulate) && SimulationRunning());
@@ -260,9 +262,10 @@ TEST_F(MainWindowTest, AnEnemyReadInWithoutLifePointsSaysThatNoKnockoutIsCounted
   InstallLanguage("English.lng");
   InstallLanguage("Russian.lng");
   StartUp();
+  fe().ShowWindow(WindowId::Main);
   store().SetChecked(chkInstantSimulate, false);
   const std::string enemy = ReadBytes(ARBALON_TEST_DATA "/page_firefox_enemy_english.txt");
-  const std::string note = "edEnemyLifePoints: " + AnalysisText.noLifePoints;
+  const std::string note = AnalysisText.noLifePoints;
   EXPECT_NE(AnalysisText.noLifePoints.find("life points"), std::string::npos);
   const struct {
     const char* lifePoints;
@@ -289,7 +292,7 @@ TEST_F(MainWindowTest, AnEnemyReadInWithoutLifePointsSaysThatNoKnockoutIsCounted
   fe().clipboard = Utf8ToCp1251("no stats here");
   program().Clicked(btnRead);
   ASSERT_EQ(fe().hints.size(), 1u);
-  EXPECT_EQ(fe().hints[0].rfind("btnRead: ", 0), 0u) << fe().hints[0];
+  EXPECT_EQ(fe().hints[0].find("knockout"), std::string::npos) << fe().hints[0];
   program().ComboPicked(cbLanguage, 1);
   ASSERT_EQ(CurrentLanguageFile, "Russian.lng");
   fe().hints.clear();
@@ -302,8 +305,7 @@ TEST_F(MainWindowTest, AnEnemyReadInWithoutLifePointsSaysThatNoKnockoutIsCounted
   fe().clipboard = ReadBytes(ARBALON_TEST_DATA "/page_firefox_enemy.txt");
   program().Clicked(btnRead);
   EXPECT_EQ(fe().hints,
-            std::vector<std::string>{"edEnemyLifePoints: " +
-                                     Utf8ToCp1251("Без ХП врага (больше 24) нокаут не "
+            std::vector<std::string>{Utf8ToCp1251("Без ХП врага (больше 24) нокаут не "
                                                   "засчитывается: серия и точные шансы считают, "
                                                   "что его нет.")});
 }

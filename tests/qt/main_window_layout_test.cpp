@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -233,8 +234,16 @@ TEST_F(MainWindowLayoutTest, ColoursAndFonts) {
   const QPalette app = QApplication::palette();
   EXPECT_EQ(Fe().Edit(edOurSkill)->palette().color(QPalette::Base), app.color(QPalette::Base));
   EXPECT_EQ(Fe().Edit(edOurHitRate)->palette().color(QPalette::Base), app.color(QPalette::Button));
-  EXPECT_EQ(Fe().Edit(edWinChance)->palette().color(QPalette::Base), app.color(QPalette::Light));
-  EXPECT_EQ(Fe().Edit(edProgress)->palette().color(QPalette::Base), app.color(QPalette::Light));
+  // The light 3-D colour: a light grey, not the white of the input fields.
+  const QColor light3D(227, 227, 227);
+  for (ControlId id : {edWinChance, edProgress}) {
+    QLineEdit* edit = Fe().Edit(id);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), light3D) << NameOf(id);
+    // As painted, disabled edProgress too, inside the frame and clear of the text.
+    const QImage image = edit->grab().toImage();
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), light3D) << NameOf(id);
+  }
+  EXPECT_NE(light3D, app.color(QPalette::Base));
   EXPECT_EQ(Fe().Label(lblTranslateNotice)->palette().color(QPalette::WindowText),
             QColor(255, 0, 0));
   EXPECT_EQ(Fe().Label(lblPercent)->palette().color(QPalette::WindowText),

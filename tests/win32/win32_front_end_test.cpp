@@ -303,7 +303,7 @@ TEST_F(Win32FrontEndTest, LinkLabelsTakeTheHoverLooksAndOpenTheirAddressOnAClick
   }
 }
 
-TEST_F(Win32FrontEndTest, AHintShowsBelowItsControlAndGoesAwayAfterItsTime) {
+TEST_F(Win32FrontEndTest, ANoteCoversNoControlLetsClicksThroughAndGoesAwayAfterItsTime) {
   StartUp();
   fe().ShowWindow(WindowId::Main);
   auto hint = [&]() -> HWND {
@@ -314,12 +314,35 @@ TEST_F(Win32FrontEndTest, AHintShowsBelowItsControlAndGoesAwayAfterItsTime) {
     }
     return nullptr;
   };
-  fe().ShowHint(btnRead, Utf8ToCp1251("Ничего не вчитано"), 200);
+  const std::string text = Utf8ToCp1251(
+      "Ничего не вчитано: в скопированном тексте нет надписей English.lng.\n"
+      "Он вчитывается с Russian.lng: выберите его в списке языков.");
+  fe().ShowNote(WindowId::Main, NoteArea(), text, 400);
   ASSERT_TRUE(PumpUntil([&] { return hint() != nullptr; }));
-  RECT tip, button;
-  ::GetWindowRect(hint(), &tip);
-  ::GetWindowRect(H(btnRead), &button);
-  EXPECT_GE(tip.top, button.bottom - 1);
+  RECT note, client;
+  ::GetWindowRect(hint(), &note);
+  HWND form = fe().FormHandle(WindowId::Main);
+  ::GetClientRect(form, &client);
+  ::MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_GE(note.left, client.left);
+  EXPECT_LE(note.right, client.right);
+  EXPECT_LE(note.bottom, client.bottom);
+  for (const ControlLayout& c : LayoutOf(WindowId::Main).controls) {
+    HWND control = H(c.id);
+    if (control == nullptr || !::IsWindowVisible(control) || c.id == lblTranslateNotice) continue;
+    RECT r, both;
+    ::GetWindowRect(control, &r);
+    EXPECT_FALSE(::IntersectRect(&both, &r, &note)) << NameOf(c.id);
+  }
+  const POINT middle{(note.left + note.right) / 2, (note.top + note.bottom) / 2};
+  EXPECT_EQ(::SendMessageW(hint(), WM_NCHITTEST, 0, MAKELPARAM(middle.x, middle.y)), HTTRANSPARENT)
+      << "a press over it goes to what lies beneath";
+  EXPECT_TRUE(PumpUntil([&] { return hint() == nullptr; }));
+
+  // Not left standing where its window was.
+  fe().ShowNote(WindowId::Main, NoteArea(), text, 60000);
+  ASSERT_TRUE(PumpUntil([&] { return hint() != nullptr; }));
+  fe().HideWindow(WindowId::Main);
   EXPECT_TRUE(PumpUntil([&] { return hint() == nullptr; }));
 }
 

@@ -173,11 +173,17 @@ std::string LanguageFolder();
 // read files elsewhere.
 bool IsLoadableLanguageFile(std::string_view fileName);
 
+// Whether NTFS lists the file name a (UTF-8, as the file system gives it)
+// before b: by their UTF-16 units upper-cased as NTFS upper-cases them
+// ("Abc.lng" before "Ab_c.lng"); names that differ only in letter case by
+// their units.
+bool NtfsNameLess(std::string_view a, std::string_view b);
+
 // The names of the "*.lng" entries of the language folder (the extension in
-// any letter case, folders included), in the order of a case-insensitive file
-// system (by name, letter case folded); empty when the folder is missing or
-// holds none. Names are given in code page 1251 when they convert to it and
-// back unchanged, else as their bytes; either form loads the file.
+// any letter case, folders included), in the order in which NTFS lists them
+// (NtfsNameLess); empty when the folder is missing or holds none. Names are
+// given in code page 1251 when they convert to it and back unchanged, else as
+// their bytes; either form loads the file.
 std::vector<std::string> LanguageFileNames();
 
 // Fills cbLanguage with LanguageFileNames().

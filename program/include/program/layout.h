@@ -38,6 +38,10 @@ struct Rgb {
 // The value of a fixed colour; nothing for Default and the system colours.
 std::optional<Rgb> FixedColour(Colour colour);
 
+// COLOR_3DLIGHT of the Windows desktop's default scheme, for a toolkit whose
+// palette has no such colour.
+inline constexpr Rgb kDefaultLight3D{227, 227, 227};
+
 // How a control's text looks: its colour, its background and its style.
 struct Look {
   constexpr Look(Colour textColour = Colour::Default, Colour backgroundColour = Colour::Default,
@@ -148,6 +152,11 @@ struct Rect {
 // in counted in (its layout size; a control that fits its text or picture
 // reports 0 × 0).
 Rect ClientRectOf(ControlId id);
+
+// Where the main window's notes stand: the band along the bottom of its
+// client area, below every control and as wide as the controls stand, over
+// the translation notice (a label that takes no click).
+Rect NoteArea();
 
 // Puts the creation state of the window's controls into the store: texts,
 // enabled and checked states, running timers, the combo box's entry.

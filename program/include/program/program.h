@@ -8,6 +8,7 @@
 #include "program/analysis.h"
 #include "program/front_end.h"
 #include "program/layout.h"
+#include "program/notes.h"
 
 namespace arbalon {
 
@@ -120,6 +121,11 @@ class Program {
   // double-click on edWinChance or F2 opens.
   LiveAnalysis& Analysis() { return analysis_; }
 
+  // The main window's notes. Those added while an event is handled show
+  // together when it is done; those added at start-up, when the window first
+  // shows.
+  NoteBoard& Notes() { return notes_; }
+
   // The look a control has now.
   const Look& LookOf(ControlId id) const { return looks_[static_cast<std::size_t>(id)]; }
   bool IconPresent() const { return iconPresent_; }
@@ -138,6 +144,8 @@ class Program {
   bool MainWindowMinimise();
   void AddTrayIcon();
   void RemoveTrayIcon();
+  // The main window, and the analysis window with it, behind the icon.
+  void HideToTray();
   void RestoreMainWindow();
   void LockPickerWhileRunning();
 
@@ -149,6 +157,9 @@ class Program {
   bool iconPresent_ = false;
   bool iconAdded_ = false;  // ever
   std::string iconTip_;
+  bool analysisInTray_ = false;     // hidden with the main window
+  bool analysisWasActive_ = false;  // and had the focus then
+  NoteBoard notes_;
   LiveAnalysis analysis_;  // last: gone before anything it reaches
 };
 

@@ -77,7 +77,7 @@ class Win32FrontEnd final : public FrontEnd {
   void RemoveTrayIcon() override;
   std::string FileVersion() override;
   void LoadPicture(ControlId view, std::string_view fileName) override;
-  void ShowHint(ControlId anchor, std::string_view text, int ms) override;
+  void ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) override;
   void SetToolTip(ControlId id, std::string_view text) override;
   void PaintCanvas(ControlId canvas, const DisplayList& list) override;
   void WakeProgram() override;
@@ -163,7 +163,7 @@ class Win32FrontEnd final : public FrontEnd {
   std::map<uint64_t, std::wstring> pendingBoxes_;
   std::map<uint64_t, HWND> openBoxes_;
 
-  // The note of ShowHint.
+  // The note of ShowNote.
   HWND hint_ = nullptr;
   HWND hintTool_ = nullptr;  // the window the note's tool is registered on
   std::wstring hintText_;
