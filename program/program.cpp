@@ -24,6 +24,8 @@ constexpr Look kLinkHover{Colour::Blue, Colour::Default, true, false, true};
 // How long the note on a refused read-in stays: long enough to read two
 // sentences.
 constexpr int kReadInHintMs = 6000;
+// The note on an unreadable settings file names a path and a reason as well.
+constexpr int kSettingsNoteMs = 12000;
 
 std::size_t Index(WindowId window) {
   return static_cast<std::size_t>(window);
@@ -80,7 +82,7 @@ void Program::BuildOptionsWindow() {
   LoadCreationState(store_, WindowId::Options);
   TakeLooks(WindowId::Options);
   frontEnd_.CreateWindow(WindowId::Options);
-  LoadStartupFiles(store_, store_);
+  settingsNote_ = settings_.LoadStartupFiles(store_, store_);
 }
 
 void Program::StartUp() {
@@ -93,6 +95,9 @@ void Program::StartUp() {
 
 int Program::Run() {
   frontEnd_.ShowWindow(WindowId::Main);
+  // Once, when the window it stands beside is on the screen.
+  if (settingsNote_) ShowUnreadableSettingsNote(*settingsNote_);
+  settingsNote_.reset();
   frontEnd_.RunEventLoop();
   StopSimulation();
   return 0;
@@ -200,11 +205,13 @@ void Program::TimerTicked(ControlId timer) {
 }
 
 void Program::TextEdited(ControlId id, std::string_view text) {
+  if (text != store_.Text(id)) settings_.Changed(id);
   store_.TakeText(id, text);
   analysis_.InputMayHaveChanged();
 }
 
 void Program::CheckedByUser(ControlId id, bool checked) {
+  settings_.Changed(id);
   store_.TakeChecked(id, checked);
 }
 
@@ -212,6 +219,7 @@ void Program::ComboPicked(ControlId id, int index) {
   store_.TakeCurrentIndex(id, index);
   store_.TakeText(id, store_.ItemText(id, index));
   if (id == cbLanguage) {
+    settings_.Changed(id);
     ChangeLanguage(store_);
     analysis_.TextsChanged();
   }
@@ -222,6 +230,7 @@ void Program::ComboTyped(ControlId id, std::string_view text) {
   store_.TakeText(id, text);
   store_.TakeCurrentIndex(id, -1);
   if (id == cbLanguage) {
+    settings_.Changed(id);
     ChangeLanguage(store_);
     analysis_.TextsChanged();
   }
@@ -323,7 +332,7 @@ void Program::TrayRightDoubleClicked() {
   if (!iconPresent_) return;
   // What was typed or read in since the last save is kept; the write is
   // quick and atomic, and its failure cannot be shown any more.
-  (void)WriteCurrentSettings(store_, store_);
+  (void)settings_.Write(store_, store_);
   frontEnd_.EndProgramNow();
 }
 
@@ -361,7 +370,9 @@ void Program::ReadIn() {
   const std::string clipboard = frontEnd_.ClipboardText();
   const std::string_view page = PageText(clipboard);
   const std::optional<BrowserLayout> layout = CurrentBrowserLayout(store_);
-  if (ImportPage(store_, page, layout, InstantSimulateOn(store_)) != ImportOutcome::Refused) return;
+  const ImportOutcome outcome = ImportPage(store_, page, layout, InstantSimulateOn(store_));
+  if (outcome == ImportOutcome::OwnPage) settings_.OwnStatsReadIn();
+  if (outcome != ImportOutcome::Refused) return;
   // The page wrote nothing: say why, blocking nothing and changing no field.
   const std::string why = ReadInHint(page, CurrentLanguageFile, layout);
   if (!why.empty()) frontEnd_.ShowHint(btnRead, why, kReadInHintMs);
@@ -389,7 +400,18 @@ void Program::BlinkStep() {
 }
 
 bool Program::SaveSettings() {
-  return arbalon::SaveSettings(store_, store_);
+  const std::string languageBefore = CurrentLanguageFile;
+  const bool saved = settings_.Save(store_, store_);
+  // A merging save may have put the file's numbers and language in.
+  if (CurrentLanguageFile != languageBefore) analysis_.TextsChanged();
+  analysis_.InputMayHaveChanged();
+  return saved;
+}
+
+void Program::ShowUnreadableSettingsNote(const std::string& note) {
+  // Beside the options button: the settings are what the note is about, and
+  // below it lies the free band above the version link.
+  frontEnd_.ShowHint(btnOptions, note, kSettingsNoteMs);
 }
 
 // --- The countdown ---------------------------------------------------------------------

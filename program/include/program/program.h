@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "program/analysis.h"
 #include "program/front_end.h"
 #include "program/layout.h"
+#include "program/settings_binding.h"
 
 namespace arbalon {
 
@@ -40,7 +42,8 @@ class Program {
   // of edWinChance; its window is built when first opened). Nothing is
   // shown yet.
   void StartUp();
-  // Shows the main window and runs the event loop until the program ends;
+  // Shows the main window (and the note on a settings file that could not
+  // be read at the start) and runs the event loop until the program ends;
   // returns the exit code, 0.
   int Run();
 
@@ -113,8 +116,10 @@ class Program {
   void CountdownTick();
   // The options window's choices, CurrentLanguageFile and the own stat fields
   // into the settings file; a failed write shows its error. Returns whether
-  // the file was written.
+  // the file was written. After a start that could not read the file, the
+  // values the player has not changed come from the file (SettingsKeeper).
   bool SaveSettings();
+  const SettingsKeeper& Settings() const { return settings_; }
 
   // The exact odds: the tip of edWinChance and the analysis window, which a
   // double-click on edWinChance or F2 opens.
@@ -135,6 +140,8 @@ class Program {
   void RemoveTrayIcon();
   void RestoreMainWindow();
   void LockPickerWhileRunning();
+  // Tells the player that the settings file could not be read at the start.
+  void ShowUnreadableSettingsNote(const std::string& note);
 
   ControlStore& store_;
   FrontEnd& frontEnd_;
@@ -144,6 +151,8 @@ class Program {
   bool iconPresent_ = false;
   bool iconAdded_ = false;  // ever
   std::string iconTip_;
+  SettingsKeeper settings_;
+  std::optional<std::string> settingsNote_;  // shown with the main window
   LiveAnalysis analysis_;  // last: gone before anything it reaches
 };
 
