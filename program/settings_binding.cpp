@@ -8,6 +8,7 @@
 #include "config/file_io.h"
 #include "config/language.h"
 #include "config/settings.h"
+#include "program/program_settings.h"
 
 namespace arbalon {
 namespace {
@@ -140,9 +141,9 @@ bool SettingsKeeper::Save(Controls& options, Controls& main) {
 
 std::string UnreadableSettingsNote(const std::string& path, const std::string& reason) {
   return "The settings file " + FileNameAsText(path) + " cannot be read (" +
-         FileNameAsText(reason) +
-         "). The program runs with the default settings and saves over the file only once it "
-         "can read it again.";
+         FileNameAsText(reason) + "). " + std::string(ApplicationTitle) +
+         " starts with the default settings and leaves the file as it is; the next save reads it "
+         "again and keeps what you have not changed.";
 }
 
 }  // namespace arbalon
