@@ -10,7 +10,7 @@
 #include "config/paths.h"
 #include "engine/codepage.h"
 #include "temp_folder.h"
-#include "unreadable_file.h"
+#include "tests/support/unreadable_file.h"
 #include "utf16.h"
 
 namespace arbalon {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/codepage.h"
-#include "tests/config/unreadable_file.h"
+#include "tests/support/unreadable_file.h"
 #include "tests/program/program_fixture.h"
 
 namespace arbalon::testing {
