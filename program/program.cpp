@@ -409,9 +409,9 @@ bool Program::SaveSettings() {
 }
 
 void Program::ShowUnreadableSettingsNote(const std::string& note) {
-  // Beside the options button: the settings are what the note is about, and
-  // below it lies the free band above the version link.
-  frontEnd_.ShowHint(btnOptions, note, kSettingsNoteMs);
+  // Below the whole window: a note that long would cover controls below any
+  // control of the window, and the window is what started with defaults.
+  frontEnd_.ShowHint(MainForm, note, kSettingsNoteMs);
 }
 
 // --- The countdown ---------------------------------------------------------------------

@@ -68,7 +68,7 @@ TEST_F(UnreadableSettingsTest, TheStartSaysSoOnceAndNoSaveReplacesTheFile) {
   program().Run();
   ASSERT_EQ(fe().hints.size(), 1u);
   const std::string& note = fe().hints[0];
-  EXPECT_EQ(note.rfind("btnOptions: ", 0), 0u) << note;
+  EXPECT_EQ(note.rfind("MainForm: ", 0), 0u) << "below the window: " << note;
   EXPECT_NE(note.find(SettingsPath()), std::string::npos) << "names the file: " << note;
   EXPECT_NE(note.find("("), std::string::npos) << "and the reason: " << note;
   EXPECT_TRUE(fe().messages.empty()) << "a note, no box";
