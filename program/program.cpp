@@ -95,7 +95,7 @@ void Program::StartUp() {
 
 int Program::Run() {
   frontEnd_.ShowWindow(WindowId::Main);
-  // Once, when the window it stands beside is on the screen.
+  // Once, and only when the window it stands below is on the screen.
   if (settingsNote_) ShowUnreadableSettingsNote(*settingsNote_);
   settingsNote_.reset();
   frontEnd_.RunEventLoop();

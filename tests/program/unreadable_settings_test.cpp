@@ -84,7 +84,7 @@ TEST_F(UnreadableSettingsTest, TheStartSaysSoOnceAndNoSaveReplacesTheFile) {
   program().TrayRightDoubleClicked();
   EXPECT_TRUE(fe().endedNow);
   EXPECT_EQ(fe().hints.size(), 1u) << "told once";
-  EXPECT_TRUE(program().Settings().Unread());
+  EXPECT_TRUE(program().KeptSettings().Unread());
   held.Release();
   EXPECT_EQ(FileText(), kPlayersFile);
 }
@@ -121,7 +121,7 @@ TEST_F(UnreadableSettingsTest, TheNextSaveKeepsWhatThePlayerDidNotChangeAndShows
   EXPECT_EQ(store().CurrentIndex(cbLanguage), LanguageIndex("Russian.lng"));
   EXPECT_EQ(store().Text(edOurStrength), "99");
   EXPECT_EQ(store().Text(edOurSkill), "34");
-  EXPECT_FALSE(program().Settings().Unread());
+  EXPECT_FALSE(program().KeptSettings().Unread());
 
   // From now on a save stores the window as it is.
   WriteBytes(SettingsPath(), "[Char]\r\nUmenie=1\r\n");

@@ -119,7 +119,7 @@ class Program {
   // the file was written. After a start that could not read the file, the
   // values the player has not changed come from the file (SettingsKeeper).
   bool SaveSettings();
-  const SettingsKeeper& Settings() const { return settings_; }
+  const SettingsKeeper& KeptSettings() const { return settings_; }
 
   // The exact odds: the tip of edWinChance and the analysis window, which a
   // double-click on edWinChance or F2 opens.
