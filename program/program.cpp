@@ -24,6 +24,8 @@ constexpr Look kLinkHover{Colour::Blue, Colour::Default, true, false, true};
 
 // How long a note after a read-in stays: long enough to read two sentences.
 constexpr int kReadInHintMs = 6000;
+// The note on an unreadable settings file names a path and a reason as well.
+constexpr int kSettingsNoteMs = 12000;
 
 std::size_t Index(WindowId window) {
   return static_cast<std::size_t>(window);
@@ -93,7 +95,7 @@ void Program::BuildOptionsWindow() {
   LoadCreationState(store_, WindowId::Options);
   TakeLooks(WindowId::Options);
   frontEnd_.CreateWindow(WindowId::Options);
-  LoadStartupFiles(store_, store_);
+  settingsNote_ = settings_.LoadStartupFiles(store_, store_);
 }
 
 void Program::StartUp() {
@@ -106,6 +108,9 @@ void Program::StartUp() {
 
 int Program::Run() {
   frontEnd_.ShowWindow(WindowId::Main);
+  // Once, and only when the window it stands below is on the screen.
+  if (settingsNote_) ShowUnreadableSettingsNote(*settingsNote_);
+  settingsNote_.reset();
   notes_.ShowDue();
   frontEnd_.RunEventLoop();
   StopSimulation();
@@ -217,12 +222,14 @@ void Program::TimerTicked(ControlId timer) {
 
 void Program::TextEdited(ControlId id, std::string_view text) {
   const NotesAtEnd notes(notes_);
+  if (text != store_.Text(id)) settings_.Changed(id);
   store_.TakeText(id, text);
   analysis_.InputMayHaveChanged();
 }
 
 void Program::CheckedByUser(ControlId id, bool checked) {
   const NotesAtEnd notes(notes_);
+  settings_.Changed(id);
   store_.TakeChecked(id, checked);
 }
 
@@ -230,7 +237,10 @@ void Program::ComboPicked(ControlId id, int index) {
   const NotesAtEnd notes(notes_);
   store_.TakeCurrentIndex(id, index);
   store_.TakeText(id, store_.ItemText(id, index));
-  if (id == cbLanguage) LanguagePicked();
+  if (id == cbLanguage) {
+    settings_.Changed(id);
+    LanguagePicked();
+  }
 }
 
 void Program::ComboTyped(ControlId id, std::string_view text) {
@@ -238,7 +248,10 @@ void Program::ComboTyped(ControlId id, std::string_view text) {
   // After typing no entry is current, whatever the field shows.
   store_.TakeText(id, text);
   store_.TakeCurrentIndex(id, -1);
-  if (id == cbLanguage) LanguagePicked();
+  if (id == cbLanguage) {
+    settings_.Changed(id);
+    LanguagePicked();
+  }
 }
 
 void Program::LanguagePicked() {
@@ -363,7 +376,7 @@ void Program::TrayRightDoubleClicked() {
   if (!iconPresent_) return;
   // What was typed or read in since the last save is kept; the write is
   // quick and atomic, and its failure cannot be shown any more.
-  (void)WriteCurrentSettings(store_, store_);
+  (void)settings_.Write(store_, store_);
   frontEnd_.EndProgramNow();
 }
 
@@ -405,6 +418,7 @@ void Program::ReadIn() {
   if (outcome == ImportOutcome::EnemyPage && !KnockoutPossible(store_.Number(edEnemyLifePoints))) {
     NoteNoLifePoints();
   }
+  if (outcome == ImportOutcome::OwnPage) settings_.OwnStatsReadIn();
   if (outcome != ImportOutcome::Refused) return;
   // The page wrote nothing: say why, blocking nothing and changing no field.
   const std::string why = ReadInHint(page, CurrentLanguageFile, layout);
@@ -439,7 +453,17 @@ void Program::BlinkStep() {
 }
 
 bool Program::SaveSettings() {
-  return arbalon::SaveSettings(store_, store_);
+  const std::string languageBefore = CurrentLanguageFile;
+  const bool saved = settings_.Save(store_, store_);
+  // A merging save may have put the file's numbers and language in.
+  if (CurrentLanguageFile != languageBefore) analysis_.TextsChanged();
+  analysis_.InputMayHaveChanged();
+  return saved;
+}
+
+void Program::ShowUnreadableSettingsNote(const std::string& note) {
+  // Shown with the notes of the start, in the note area below the controls.
+  notes_.Add(note, kSettingsNoteMs);
 }
 
 // --- The countdown ---------------------------------------------------------------------

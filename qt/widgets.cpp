@@ -146,9 +146,9 @@ void HintNote::ShowIn(const QRect& place, const QString& text, int ms) {
   setText(text);
   const QSize size = SizeFor(text, place.width());
   setFixedSize(size);
-  // At the place's top, raised when the text needs more lines than it holds.
+  // At the place's top; a text longer than the place holds runs on below the
+  // window rather than up over its controls.
   QPoint at(place.left(), place.top());
-  if (size.height() > place.height()) at.setY(place.bottom() + 1 - size.height());
   if (const QScreen* screen = QGuiApplication::screenAt(place.center())) {
     const QRect area = screen->availableGeometry();
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - width())));

@@ -1187,18 +1187,16 @@ void Win32FrontEnd::ShowNote(WindowId window, const Rect& place, std::string_vie
   }
   ::SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   hintTool_ = form;
-  // At the place's top, raised when the text needs more lines than it holds.
-  // The tip's own size, and where its border lies from the point it is
-  // given, are known once it shows.
+  // At the place's top; a text longer than the place holds runs on below the
+  // window rather than up over its controls. Where the tip's border lies from
+  // the point it is given is known once it shows.
   POINT corner{scale(place.x), scale(place.y)};
   ::ClientToScreen(form, &corner);
   ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(corner.x, corner.y));
   ::SendMessageW(hint_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
   RECT shown;
   if (::GetWindowRect(hint_, &shown)) {
-    POINT wanted = corner;
-    const int height = shown.bottom - shown.top;
-    if (height > scale(place.height)) wanted.y += scale(place.height) - height;
+    const POINT wanted = corner;
     if (shown.left != wanted.x || shown.top != wanted.y) {
       const POINT given{corner.x + wanted.x - shown.left, corner.y + wanted.y - shown.top};
       ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(given.x, given.y));

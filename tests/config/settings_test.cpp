@@ -10,6 +10,7 @@
 #include "config/paths.h"
 #include "engine/codepage.h"
 #include "temp_folder.h"
+#include "tests/support/unreadable_file.h"
 #include "utf16.h"
 
 namespace arbalon {
@@ -18,6 +19,7 @@ namespace {
 using namespace std::string_literals;
 using testing::ReadBytes;
 using testing::TempFolder;
+using testing::UnreadableFile;
 using testing::Utf16;
 using testing::WriteBytes;
 
@@ -410,6 +412,139 @@ TEST_F(SettingsFileTest, AReplacedFileKeepsItsOwnerGroupAndMode) {
   EXPECT_EQ(after.st_mode & 07777, 0640u);
   EXPECT_EQ(ReadBytes(IniPath()), kFreshFile);
 #endif
+}
+
+// The file of a player who has set everything once: kept lines around the
+// settings, and keys of [Char] left unset.
+constexpr std::string_view kPlayersFile =
+    "; mine\r\n"
+    "[Main]\r\n"
+    "Brouser=Opera\r\n"
+    "Language=Russian.lng\r\n"
+    "InstantSimulate=0\r\n"
+    "Window=1,2\r\n"
+    "\r\n"
+    "[Char]\r\n"
+    "Sila=12\r\n"
+    "Umenie=34\r\n";
+
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsToldFromAMissingOneAndNeverReplaced) {
+  const SettingsFileRead missing = TryReadSettingsFile();
+  EXPECT_EQ(missing.unreadable, std::nullopt) << "no file is no failure";
+  EXPECT_EQ(missing.settings.browserLayout, "FireFox");
+
+  WriteBytes(IniPath(), kPlayersFile);
+  {
+    UnreadableFile held(IniPath());
+    ASSERT_TRUE(held.Ok());
+    const SettingsFileRead read = TryReadSettingsFile();
+    ASSERT_TRUE(read.unreadable.has_value());
+    EXPECT_FALSE(read.unreadable->empty()) << "the system's reason";
+    EXPECT_EQ(read.settings.browserLayout, "FireFox") << "the defaults";
+    EXPECT_EQ(read.settings.ownStats[0], "");
+    EXPECT_EQ(ReadSettingsFile().languageFile, "English.lng");
+    EXPECT_EQ(WriteSettingsFile(read.settings), "Unable to write to " + IniPath());
+    Settings merged = read.settings;
+    const SettingsMerge merge = MergeIntoSettingsFile(merged, SettingsChanges{});
+    EXPECT_FALSE(merge.read);
+    EXPECT_EQ(merge.error, "Unable to write to " + IniPath());
+    EXPECT_EQ(merged.browserLayout, "FireFox") << "nothing read, nothing merged";
+  }
+  EXPECT_EQ(ReadBytes(IniPath()), kPlayersFile);
+  const SettingsFileRead again = TryReadSettingsFile();
+  EXPECT_EQ(again.unreadable, std::nullopt);
+  EXPECT_EQ(again.settings.ownStats[1], "34");
+}
+
+TEST_F(SettingsFileTest, AMergeTakesFromTheFileEveryValueNotChanged) {
+  // What the program started with after the failed read, and what the
+  // player set since; a change to the value the program started with counts.
+  Settings defaults;
+  struct Case {
+    const char* name;
+    SettingsChanges changes;
+    Settings window;
+    Settings stored;
+  };
+  Settings typed = defaults;
+  typed.ownStats[0] = "99";
+  typed.ownStats[2] = "7";
+  Settings picked = defaults;
+  picked.instantSimulate = true;
+  picked.languageFile = "English.lng";
+  picked.ownStats[1] = "";  // typed away
+  SettingsChanges ownTyped;
+  ownTyped.ownStats[0] = ownTyped.ownStats[2] = true;
+  SettingsChanges allChanged{true, true, true, {}};
+  allChanged.ownStats.fill(true);
+  SettingsChanges browserOnly;
+  browserOnly.browserLayout = true;
+  SettingsChanges pickedChanges{false, true, true, {}};
+  pickedChanges.ownStats[1] = true;
+
+  const Settings fromFile{"Opera", false, "Russian.lng", {"12", "34", "", "", "", "", "", ""}};
+  auto with = [](Settings s, auto edit) {
+    edit(s);
+    return s;
+  };
+  const Case cases[] = {
+      {"nothing changed", {}, defaults, fromFile},
+      {"own stats typed", ownTyped, typed,
+       with(fromFile, [](Settings& s) { 
+         s.ownStats[0] = "99";
+         s.ownStats[2] = "7";
+        })},
+      {"the default browser chosen", browserOnly, defaults,
+       with(fromFile, [](Settings& s) { s.browserLayout = "FireFox"; })},
+      {"language and instant simulation picked, a stat emptied", pickedChanges, picked,
+       with(fromFile,
+            [](Settings& s) {
+              s.instantSimulate = true;
+              s.languageFile = "English.lng";
+              s.ownStats[1] = "";
+            })},
+      {"everything changed", allChanged, defaults, defaults},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(IniPath(), kPlayersFile);
+    Settings settings = c.window;
+    const SettingsMerge merge = MergeIntoSettingsFile(settings, c.changes);
+    EXPECT_TRUE(merge.read) << c.name;
+    EXPECT_EQ(merge.error, std::nullopt) << c.name;
+    const Settings back = ReadSettingsFile();
+    const Settings* const both[] = {&settings, &back};
+    for (const Settings* s : both) {
+      const char* which = s == &settings ? " (merged)" : " (stored)";
+      EXPECT_EQ(s->browserLayout, c.stored.browserLayout) << c.name << which;
+      EXPECT_EQ(s->instantSimulate, c.stored.instantSimulate) << c.name << which;
+      EXPECT_EQ(s->languageFile, c.stored.languageFile) << c.name << which;
+      EXPECT_EQ(s->ownStats, c.stored.ownStats) << c.name << which;
+    }
+    const std::string bytes = ReadBytes(IniPath());
+    EXPECT_EQ(bytes.rfind("; mine\r\n[Main]\r\n", 0), 0u) << c.name;
+    EXPECT_NE(bytes.find("Window=1,2\r\n"), std::string::npos) << c.name;
+  }
+}
+
+TEST_F(SettingsFileTest, AMergeKeepsTheEncodingAndWritesAFileThatIsGoneNow) {
+  WriteBytes(IniPath(), "\xFF\xFE" + Utf16("[Main]\r\nLanguage=Русский.lng\r\n"));
+  Settings settings;
+  SettingsChanges changes;
+  changes.ownStats[0] = true;
+  settings.ownStats[0] = "5";
+  ASSERT_TRUE(MergeIntoSettingsFile(settings, changes).read);
+  EXPECT_EQ(settings.languageFile, Utf8ToCp1251("Русский.lng"));
+  const std::string bytes = ReadBytes(IniPath());
+  EXPECT_EQ(bytes.rfind("\xFF\xFE" + Utf16("[Main]\r\nLanguage=Русский.lng\r\n"), 0), 0u);
+  EXPECT_NE(bytes.find(Utf16("Sila=5\r\n")), std::string::npos);
+
+  // Deleted since the start: nothing to keep, the window's values go in.
+  std::filesystem::remove(IniPath());
+  Settings fresh;
+  const SettingsMerge merge = MergeIntoSettingsFile(fresh, SettingsChanges{});
+  EXPECT_TRUE(merge.read);
+  EXPECT_EQ(merge.error, std::nullopt);
+  EXPECT_EQ(ReadBytes(IniPath()), kFreshFile);
 }
 
 }  // namespace

@@ -157,7 +157,8 @@ TEST_F(ReadInTest, EachNoteIsSizedToItsOwnText) {
   const QSize large = hint->size();
   EXPECT_LE(large.width(), area.width) << "no wider than its place";
   EXPECT_GT(large.height(), area.height) << "five lines need more than the place";
-  EXPECT_EQ(hint->y() + hint->height(), corner.y() + area.height) << "raised to end at its bottom";
+  EXPECT_EQ(hint->y(), corner.y()) << "at the place's top, running on below the window, not up "
+                                      "over the controls";
   EXPECT_EQ(hint->x(), corner.x());
 
   Fe().ShowNote(WindowId::Main, area, "Short.", 60000);

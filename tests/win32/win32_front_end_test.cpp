@@ -29,6 +29,7 @@
 #include "program/analysis_view.h"
 #include "program/program_settings.h"
 #include "tests/config/temp_folder.h"
+#include "tests/support/unreadable_file.h"
 #include "win32/canvas_view.h"
 #include "win32/picture_view.h"
 #include "win32/wide_text.h"
@@ -344,6 +345,48 @@ TEST_F(Win32FrontEndTest, ANoteCoversNoControlLetsClicksThroughAndGoesAwayAfterI
   ASSERT_TRUE(PumpUntil([&] { return hint() != nullptr; }));
   fe().HideWindow(WindowId::Main);
   EXPECT_TRUE(PumpUntil([&] { return hint() == nullptr; }));
+}
+
+// The settings file held by another program with no sharing, as antivirus,
+// backup and sync tools hold files: the window starts with the defaults and
+// says so in a note below itself, and the file is kept until a save reads it.
+TEST_F(Win32FrontEndTest, ASettingsFileHeldWithoutSharingIsToldBelowTheWindowAndKept) {
+  const std::string settings = folder / "arbalon.ini";
+  constexpr std::string_view kStored = "[Main]\r\nBrouser=Opera\r\n[Char]\r\nSila=12\r\n";
+  testing::WriteBytes(settings, kStored);
+  testing::UnreadableFile held(settings);
+  ASSERT_TRUE(held.Ok());
+  StartUp();
+  EXPECT_EQ(::SendMessageW(H(rbFireFox), BM_GETCHECK, 0, 0), BST_CHECKED) << "the defaults";
+  static HWND form = nullptr;
+  static RECT note{};
+  form = fe().FormHandle(WindowId::Main);
+  note = RECT{};
+  // Looks from inside the event loop of Run and ends it once the note shows,
+  // or after two seconds.
+  static int ticks = 0;
+  ticks = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    for (HWND w = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w != nullptr;
+         w = ::FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
+      if (::GetWindow(w, GW_OWNER) == form && ::IsWindowVisible(w)) ::GetWindowRect(w, &note);
+    }
+    if (note.bottom > note.top || ++ticks > 100) ::PostQuitMessage(0);
+  });
+  EXPECT_EQ(p->program.Run(), 0);
+  ::KillTimer(nullptr, timer);
+  ASSERT_GT(note.bottom, note.top) << "a note shows";
+  RECT window;
+  ::GetWindowRect(form, &window);
+  EXPECT_GE(note.top, window.bottom - 1) << "below the window, over none of its controls";
+
+  held.Release();
+  EXPECT_EQ(testing::ReadBytes(settings), kStored);
+  ASSERT_TRUE(p->program.SaveSettings());
+  EXPECT_EQ(::SendMessageW(H(rbOpera), BM_GETCHECK, 0, 0), BST_CHECKED) << "the file's choice";
+  EXPECT_EQ(::SendMessageW(H(rbFireFox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(TextOf(H(edOurStrength)), L"12");
+  fe().HideWindow(WindowId::Main);
 }
 
 TEST_F(Win32FrontEndTest, FieldOptionsBecomeTheEditBoxesStyles) {

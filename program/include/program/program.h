@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "program/front_end.h"
 #include "program/layout.h"
 #include "program/notes.h"
+#include "program/settings_binding.h"
 
 namespace arbalon {
 
@@ -41,7 +43,8 @@ class Program {
   // of edWinChance; its window is built when first opened). Nothing is
   // shown yet.
   void StartUp();
-  // Shows the main window and runs the event loop until the program ends;
+  // Shows the main window (and the note on a settings file that could not
+  // be read at the start) and runs the event loop until the program ends;
   // returns the exit code, 0.
   int Run();
 
@@ -114,8 +117,10 @@ class Program {
   void CountdownTick();
   // The options window's choices, CurrentLanguageFile and the own stat fields
   // into the settings file; a failed write shows its error. Returns whether
-  // the file was written.
+  // the file was written. After a start that could not read the file, the
+  // values the player has not changed come from the file (SettingsKeeper).
   bool SaveSettings();
+  const SettingsKeeper& KeptSettings() const { return settings_; }
 
   // The exact odds: the tip of edWinChance and the analysis window, which a
   // double-click on edWinChance or F2 opens.
@@ -148,6 +153,8 @@ class Program {
   void HideToTray();
   void RestoreMainWindow();
   void LockPickerWhileRunning();
+  // Tells the player that the settings file could not be read at the start.
+  void ShowUnreadableSettingsNote(const std::string& note);
 
   ControlStore& store_;
   FrontEnd& frontEnd_;
@@ -160,6 +167,8 @@ class Program {
   bool analysisInTray_ = false;     // hidden with the main window
   bool analysisWasActive_ = false;  // and had the focus then
   NoteBoard notes_;
+  SettingsKeeper settings_;
+  std::optional<std::string> settingsNote_;  // shown with the main window
   LiveAnalysis analysis_;  // last: gone before anything it reaches
 };
 
