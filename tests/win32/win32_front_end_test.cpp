@@ -651,6 +651,54 @@ TEST_F(Win32MessageBoxTest, ABoxStaysInFrontOfAShownSecondaryWindow) {
   }));
 }
 
+TEST_F(Win32MessageBoxTest, AnAnsweredBoxLetsTheBatchGoOnWhileAWindowShownAboveItIsOpen) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND help = fe().FormHandle(WindowId::Help);
+  std::stop_source stop;
+  std::atomic<bool> returned{false};
+  std::thread worker([&] {
+    p->store.ShowMessage("Error in simulation", stop.get_token());
+    returned = true;
+  });
+  HWND box = nullptr;
+  bool helpShown = false, returnedWhileHelpShown = false;
+  int polls = 0;
+  // Help is shown modally from inside the box's loop, as a click on its
+  // button comes; the box is answered while Help's loop runs above it.
+  gPoll = [&] {
+    const std::vector<HWND> boxes = fe().OpenMessageBoxes();
+    if (boxes.size() != 1) return false;
+    box = boxes.front();
+    gOnce = [&] {
+      gPoll = [&] {
+        if (!::IsWindowVisible(help)) return false;
+        helpShown = true;
+        if (polls++ == 0) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        if (!returned && polls < 300) return false;
+        returnedWhileHelpShown = returned && ::IsWindowVisible(help);
+        ::PostMessageW(help, WM_CLOSE, 0, 0);
+        return true;
+      };
+      ::SetTimer(nullptr, 0, 10, &Poll);
+      p->program.ShowSecondaryWindow(WindowId::Help);
+    };
+    ::SetTimer(nullptr, 0, 10, &Once);
+    return true;
+  };
+  ::SetTimer(nullptr, 0, 10, &Poll);
+  const bool closed =
+      PumpUntil([&] { return box != nullptr && returned && fe().OpenMessageBoxes().empty(); });
+  gPoll = nullptr;
+  gOnce = nullptr;
+  stop.request_stop();
+  worker.join();
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(helpShown);
+  EXPECT_TRUE(returnedWhileHelpShown);
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(help); }));
+}
+
 TEST_F(Win32FrontEndTest, TheCountFieldShowsNineDigitsWholeInANarrowerFontOfTheSameFace) {
   StartUp();
   fe().ShowWindow(WindowId::Main);
