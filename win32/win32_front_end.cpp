@@ -135,8 +135,8 @@ NONCLIENTMETRICSW FrameMetrics(int dpi) {
   static const auto parameters = User32Function<ParametersForDpiFn>("SystemParametersInfoForDpi");
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (parameters == nullptr || !parameters(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0,
-                                           static_cast<UINT>(dpi))) {
+  if (parameters == nullptr ||
+      !parameters(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   }
   return metrics;

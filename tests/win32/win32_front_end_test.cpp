@@ -512,8 +512,8 @@ TEST_F(Win32MessageBoxTest, ABoxIsAsWideAsItsCaptionNeedsAndOwnedByTheHiddenAppl
       const int width = frame.right - frame.left;
       const int borders = width - client.right;
       EXPECT_GT(title.cx, 0);
-      EXPECT_GE(width, borders + title.cx + 3 * metrics.iCaptionWidth +
-                           ::GetSystemMetrics(SM_CXSMICON))
+      EXPECT_GE(width,
+                borders + title.cx + 3 * metrics.iCaptionWidth + ::GetSystemMetrics(SM_CXSMICON))
           << "box " << width << " px, title " << title.cx << " px";
       // Widened or not, the text and the button stay inside, the button in
       // the middle.
@@ -723,7 +723,8 @@ TEST_F(Win32FrontEndTest, TheCountFieldShowsNineDigitsWholeInANarrowerFontOfTheS
     RECT client;
     ::GetClientRect(count, &client);
     HDC dc = ::GetDC(count);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(count, WM_GETFONT, 0, 0)));
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(count, WM_GETFONT, 0, 0)));
     SIZE extent{};
     ::GetTextExtentPoint32W(dc, digits, n, &extent);
     ::SelectObject(dc, old);

@@ -142,7 +142,7 @@ class Win32FrontEnd final : public FrontEnd {
   Program* program_ = nullptr;
   HINSTANCE instance_ = nullptr;
   ULONG_PTR gdiplusToken_ = 0;
-  HWND service_ = nullptr;  // message-only: wake-ups, timers, posted work
+  HWND service_ = nullptr;      // message-only: wake-ups, timers, posted work
   HWND application_ = nullptr;  // hidden top-level: owns the message boxes
   std::array<HWND, kControlCount> handles_{};
   std::array<Look, kControlCount> looks_{};
