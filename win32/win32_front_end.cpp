@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 
 #include "config/paths.h"
@@ -1570,12 +1571,18 @@ void Win32FrontEnd::PlaceBox(HWND box) {
   int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   if (wanted > width) {
-    // The text and the buttons keep their places in the middle.
-    const int shift = (wanted - width) / 2;
+    // Each child keeps the side it stands at, whichever way the system lays
+    // its boxes out: a centred one the middle (within a few pixels; Wine's
+    // button is a little off), one at the right the right edge, one at the
+    // left (the text) its place.
+    const int grow = wanted - width;
+    const int slack = ::MulDiv(4, dpi, USER_DEFAULT_SCREEN_DPI);
     for (HWND c = ::GetWindow(box, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
       RECT r;
       ::GetWindowRect(c, &r);
       ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+      const int offCentre = (r.left + r.right - client.right) / 2;
+      const int shift = std::abs(offCentre) <= slack ? grow / 2 : offCentre > 0 ? grow : 0;
       ::SetWindowPos(c, nullptr, r.left + shift, r.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
