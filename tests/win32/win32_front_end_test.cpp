@@ -559,7 +559,9 @@ TEST_F(Win32MessageBoxTest, WhileABoxIsOpenTheMainWindowTakesTypingTabAndF2) {
     switch (step) {
       case 0: {
         enabled = ::IsWindowEnabled(main) != 0;
-        EXPECT_EQ(::GetActiveWindow(), box) << "the box comes in front";
+        // In front; which window is active depends on the other programs
+        // on the display.
+        EXPECT_TRUE(InFrontOf(box, main));
         ::SetFocus(H(edOurStrength));
         const int end = ::GetWindowTextLengthW(H(edOurStrength));
         ::SendMessageW(H(edOurStrength), EM_SETSEL, end, end);
