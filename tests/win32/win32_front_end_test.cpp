@@ -711,33 +711,47 @@ TEST_F(Win32FrontEndTest, TheCountFieldShowsNineDigitsWholeInANarrowerFontOfTheS
                  &lf);
     return lf;
   };
-  const LOGFONTW narrow = face(count), regular = face(H(edOurSkill));
-  EXPECT_STREQ(narrow.lfFaceName, regular.lfFaceName);
-  EXPECT_EQ(narrow.lfHeight, regular.lfHeight);
-  for (const wchar_t* digits : {L"100000000", L"999999999", L"888888888", L"1000"}) {
-    SCOPED_TRACE(::testing::PrintToString(Cp1251FromWide(digits)));
-    ::SetWindowTextW(count, digits);
-    const int n = static_cast<int>(std::wcslen(digits));
-    // The caret after the last digit, as after typing it.
-    ::SendMessageW(count, EM_SETSEL, n, n);
-    RECT shown;
-    ::SendMessageW(count, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
-    RECT client;
-    ::GetClientRect(count, &client);
-    HDC dc = ::GetDC(count);
-    HGDIOBJ old =
-        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(count, WM_GETFONT, 0, 0)));
-    SIZE extent{};
-    ::GetTextExtentPoint32W(dc, digits, n, &extent);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(count, dc);
-    EXPECT_LE(extent.cx, shown.right - shown.left);
-    EXPECT_LE(extent.cx, client.right);
-    // Not scrolled: the first digit begins inside the field.
-    const auto first = static_cast<DWORD>(::SendMessageW(count, EM_POSFROMCHAR, 0, 0));
-    const int left = static_cast<short>(LOWORD(first));
-    EXPECT_GE(left, shown.left);
-    EXPECT_LE(left + extent.cx, shown.right);
+  HWND main = fe().FormHandle(WindowId::Main);
+  // At the screen's dots per inch, and at others the window is moved to.
+  for (const int dpi : {96, 144, 120}) {
+    SCOPED_TRACE(dpi);
+    if (dpi != 96) {
+      RECT place;
+      ::GetWindowRect(main, &place);
+      ::SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&place));
+    }
+    RECT frame;
+    ::GetWindowRect(count, &frame);
+    ASSERT_EQ(frame.right - frame.left,
+              ::MulDiv(ClientRectOf(edSimulationCount).width, dpi, USER_DEFAULT_SCREEN_DPI));
+    const LOGFONTW narrow = face(count), regular = face(H(edOurSkill));
+    EXPECT_STREQ(narrow.lfFaceName, regular.lfFaceName);
+    EXPECT_EQ(narrow.lfHeight, regular.lfHeight);
+    for (const wchar_t* digits : {L"100000000", L"999999999", L"888888888", L"1000"}) {
+      SCOPED_TRACE(::testing::PrintToString(Cp1251FromWide(digits)));
+      ::SetWindowTextW(count, digits);
+      const int n = static_cast<int>(std::wcslen(digits));
+      // The caret after the last digit, as after typing it.
+      ::SendMessageW(count, EM_SETSEL, n, n);
+      RECT shown;
+      ::SendMessageW(count, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+      RECT client;
+      ::GetClientRect(count, &client);
+      HDC dc = ::GetDC(count);
+      HGDIOBJ old =
+          ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(count, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      ::GetTextExtentPoint32W(dc, digits, n, &extent);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(count, dc);
+      EXPECT_LE(extent.cx, shown.right - shown.left);
+      EXPECT_LE(extent.cx, client.right);
+      // Not scrolled: the first digit begins inside the field.
+      const auto first = static_cast<DWORD>(::SendMessageW(count, EM_POSFROMCHAR, 0, 0));
+      const int left = static_cast<short>(LOWORD(first));
+      EXPECT_GE(left, shown.left);
+      EXPECT_LE(left + extent.cx, shown.right);
+    }
   }
 }
 
