@@ -258,7 +258,10 @@ Win32FrontEnd::~Win32FrontEnd() {
   }
   if (hint_) ::DestroyWindow(hint_);
   if (application_) ::DestroyWindow(application_);
-  if (boxLoopFilter_) ::UnhookWindowsHookEx(boxLoopFilter_);
+  if (boxLoopFilter_) {
+    ::UnhookWindowsHookEx(boxLoopFilter_);
+    tBoxLoopFrontEnd = nullptr;
+  }
   if (service_) ::DestroyWindow(service_);
   for (auto& [key, font] : fonts_) ::DeleteObject(font);
   for (auto& [key, font] : narrowFonts_) ::DeleteObject(font);
