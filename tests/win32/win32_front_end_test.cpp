@@ -548,7 +548,7 @@ TEST_F(Win32FrontEndTest, AMessageBoxWaitsForItsAnswerOrGoesAwayAtAStop) {
       for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
         textShown = textShown || TextOf(c) == L"COFE";
       EXPECT_EQ(TextOf(box), L"Arbalon");
-      EXPECT_EQ(::GetWindow(box, GW_OWNER), fe().FormHandle(WindowId::Main));
+      EXPECT_EQ(::GetWindow(box, GW_OWNER), fe().ApplicationHandle());
       if (userAnswers)
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
       else
@@ -563,6 +563,319 @@ TEST_F(Win32FrontEndTest, AMessageBoxWaitsForItsAnswerOrGoesAwayAtAStop) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(textShown);
     EXPECT_FALSE(returnedWhileOpen) << "the worker waits while the box is open";
+  }
+}
+
+// Whether top-level window `a` stands in front of `b`.
+bool InFrontOf(HWND a, HWND b) {
+  for (HWND w = ::GetWindow(a, GW_HWNDNEXT); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (w == b) return true;
+  }
+  return false;
+}
+
+class Win32MessageBoxTest : public Win32FrontEndTest {
+ protected:
+  // Opens a box with `text` from the window's thread and calls `check` from
+  // inside the box's loop until it returns true; then answers the box. True
+  // once the box has gone.
+  bool WithBox(const std::string& text, const std::function<bool(HWND)>& check) {
+    p->store.ShowMessage(text, std::stop_token());
+    HWND box = nullptr;
+    bool answered = false;
+    gPoll = [&] {
+      const std::vector<HWND> boxes = fe().OpenMessageBoxes();
+      if (boxes.size() != 1 || !::IsWindowVisible(boxes.front())) return false;
+      box = boxes.front();
+      if (!check(box)) return false;
+      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+      answered = true;
+      return true;
+    };
+    ::SetTimer(nullptr, 0, 10, &Poll);
+    const bool gone = PumpUntil([&] { return answered && fe().OpenMessageBoxes().empty(); });
+    gPoll = nullptr;
+    return gone && box != nullptr;
+  }
+};
+
+TEST_F(Win32MessageBoxTest, ABoxIsAsWideAsItsCaptionNeedsAndOwnedByTheHiddenApplicationWindow) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND application = fe().ApplicationHandle();
+  ASSERT_NE(application, nullptr);
+  EXPECT_EQ(TextOf(application), L"Arbalon");
+  EXPECT_FALSE(::IsWindowVisible(application));
+  EXPECT_EQ(::GetWindow(application, GW_OWNER), nullptr);
+  // Kept off the taskbar and Alt+Tab even if it were ever shown.
+  EXPECT_NE(::GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+
+  for (const char* text :
+       {"COFE", "Error in simulation", "A",
+        "A longer text than any caption, which the box is laid out for by itself as it is"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(WithBox(text, [&](HWND box) {
+      EXPECT_EQ(::GetWindow(box, GW_OWNER), application);
+      EXPECT_EQ(::GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+      // The caption as a window manager may draw it: the frame, the title
+      // in the caption font, three buttons and an icon.
+      NONCLIENTMETRICSW metrics{};
+      metrics.cbSize = sizeof metrics;
+      EXPECT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+      HDC dc = ::GetDC(box);
+      HFONT font = ::CreateFontIndirectW(&metrics.lfCaptionFont);
+      HGDIOBJ old = ::SelectObject(dc, font);
+      SIZE title{};
+      ::GetTextExtentPoint32W(dc, L"Arbalon", 7, &title);
+      ::SelectObject(dc, old);
+      ::DeleteObject(font);
+      ::ReleaseDC(box, dc);
+      RECT frame, client;
+      ::GetWindowRect(box, &frame);
+      ::GetClientRect(box, &client);
+      const int width = frame.right - frame.left;
+      const int borders = width - client.right;
+      EXPECT_GT(title.cx, 0);
+      EXPECT_GE(width,
+                borders + title.cx + 3 * metrics.iCaptionWidth + ::GetSystemMetrics(SM_CXSMICON))
+          << "box " << width << " px, title " << title.cx << " px";
+      // Widened or not, the text and the button stay inside, the button in
+      // the middle.
+      bool textShown = false, button = false;
+      for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(c)) continue;
+        RECT r;
+        ::GetWindowRect(c, &r);
+        ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.right, client.right);
+        if (::GetDlgCtrlID(c) == IDOK) {
+          button = true;
+          // Wine's own layout puts it a few pixels off the middle.
+          EXPECT_NEAR((r.left + r.right) / 2, client.right / 2, 5);
+        }
+        textShown = textShown || TextOf(c) == WideFromCp1251(text);
+      }
+      EXPECT_TRUE(button);
+      EXPECT_TRUE(textShown);
+      // On the screen's free area.
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      ::GetMonitorInfoW(::MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+      EXPECT_GE(frame.left, monitor.rcWork.left);
+      EXPECT_GE(frame.top, monitor.rcWork.top);
+      return true;
+    }));
+  }
+}
+
+TEST_F(Win32MessageBoxTest, WhileABoxIsOpenTheMainWindowTakesTypingTabAndF2) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND main = fe().FormHandle(WindowId::Main);
+  const std::string before = p->store.Text(edOurStrength);
+  int step = 0, polls = 0;
+  bool enabled = false, typed = false, tabbed = false, analysis = false;
+  EXPECT_TRUE(WithBox("COFE", [&](HWND box) {
+    EXPECT_TRUE(::IsWindowVisible(box));
+    if (++polls > 300) return true;
+    // Posted, so that they come through the box's loop as keys do.
+    switch (step) {
+      case 0: {
+        enabled = ::IsWindowEnabled(main) != 0;
+        // In front; which window is active depends on the other programs
+        // on the display.
+        EXPECT_TRUE(InFrontOf(box, main));
+        ::SetFocus(H(edOurStrength));
+        const int end = ::GetWindowTextLengthW(H(edOurStrength));
+        ::SendMessageW(H(edOurStrength), EM_SETSEL, end, end);
+        ::PostMessageW(H(edOurStrength), WM_CHAR, L'7', 1);
+        ::PostMessageW(H(edOurStrength), WM_KEYDOWN, VK_TAB, 1);
+        ++step;
+        return false;
+      }
+      case 1: {
+        typed = p->store.Text(edOurStrength) == before + "7";
+        HWND focus = ::GetFocus();
+        tabbed = focus != nullptr && focus != H(edOurStrength) && ::IsChild(main, focus);
+        if (!typed || !tabbed) return false;
+        ::PostMessageW(focus, WM_KEYDOWN, VK_F2, 1);
+        ++step;
+        return false;
+      }
+      default:
+        analysis = fe().WindowVisible(WindowId::Analysis);
+        return analysis;
+    }
+  }));
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(typed);
+  EXPECT_TRUE(tabbed) << "Tab moves the focus in the main window";
+  EXPECT_TRUE(analysis) << "F2 opens the analysis";
+  EXPECT_TRUE(::IsWindowEnabled(main));
+  // The box's answer leaves the activation with the program's windows, not
+  // with the hidden owner.
+  EXPECT_NE(::GetActiveWindow(), fe().ApplicationHandle());
+}
+
+// Runs `then` once from whichever message loop runs next.
+std::function<void()> gOnce;
+void CALLBACK Once(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  std::function<void()> then = std::move(gOnce);
+  gOnce = nullptr;
+  if (then) then();
+}
+
+TEST_F(Win32MessageBoxTest, ABoxStaysInFrontOfAShownSecondaryWindow) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND main = fe().FormHandle(WindowId::Main);
+  const auto inFront = [&](WindowId window, bool mainEnabled) {
+    HWND form = fe().FormHandle(window);
+    return WithBox("COFE", [&](HWND box) {
+      EXPECT_EQ(::GetWindow(box, GW_OWNER), form);
+      EXPECT_TRUE(InFrontOf(box, form));
+      EXPECT_EQ(::IsWindowEnabled(main) != 0, mainEnabled);
+      EXPECT_TRUE(::IsWindowEnabled(form));
+      // Brought forward, the window still stays behind the box.
+      ::SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      ::SetActiveWindow(form);
+      EXPECT_TRUE(InFrontOf(box, form));
+      // Over the middle of that window.
+      RECT b, f;
+      ::GetWindowRect(box, &b);
+      ::GetWindowRect(form, &f);
+      EXPECT_TRUE(b.left < f.right && b.right > f.left && b.top < f.bottom && b.bottom > f.top);
+      return true;
+    });
+  };
+  {
+    SCOPED_TRACE("the analysis window");
+    p->program.Analysis().Open();
+    ASSERT_TRUE(PumpUntil([&] { return fe().WindowVisible(WindowId::Analysis); }));
+    EXPECT_TRUE(inFront(WindowId::Analysis, true));
+    ::SendMessageW(fe().FormHandle(WindowId::Analysis), WM_CLOSE, 0, 0);
+  }
+  for (WindowId window : {WindowId::Help, WindowId::Options}) {
+    SCOPED_TRACE(NameOf(FormOf(window)));
+    bool shown = false;
+    gOnce = [&] {
+      shown = inFront(window, false);
+      ::PostMessageW(fe().FormHandle(window), WM_CLOSE, 0, 0);
+    };
+    ::SetTimer(nullptr, 0, 10, &Once);
+    p->program.ShowSecondaryWindow(window);
+    gOnce = nullptr;
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(PumpUntil([&] { return !fe().WindowVisible(window); }));
+  }
+  // With none of them shown, the box is the application window's again.
+  EXPECT_TRUE(WithBox("COFE", [&](HWND box) {
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), fe().ApplicationHandle());
+    return true;
+  }));
+}
+
+TEST_F(Win32MessageBoxTest, AnAnsweredBoxLetsTheBatchGoOnWhileAWindowShownAboveItIsOpen) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND help = fe().FormHandle(WindowId::Help);
+  std::stop_source stop;
+  std::atomic<bool> returned{false};
+  std::thread worker([&] {
+    p->store.ShowMessage("Error in simulation", stop.get_token());
+    returned = true;
+  });
+  HWND box = nullptr;
+  bool helpShown = false, returnedWhileHelpShown = false;
+  int polls = 0;
+  // Help is shown modally from inside the box's loop, as a click on its
+  // button comes; the box is answered while Help's loop runs above it.
+  gPoll = [&] {
+    const std::vector<HWND> boxes = fe().OpenMessageBoxes();
+    if (boxes.size() != 1) return false;
+    box = boxes.front();
+    gOnce = [&] {
+      gPoll = [&] {
+        if (!::IsWindowVisible(help)) return false;
+        helpShown = true;
+        if (polls++ == 0) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        if (!returned && polls < 300) return false;
+        returnedWhileHelpShown = returned && ::IsWindowVisible(help);
+        ::PostMessageW(help, WM_CLOSE, 0, 0);
+        return true;
+      };
+      ::SetTimer(nullptr, 0, 10, &Poll);
+      p->program.ShowSecondaryWindow(WindowId::Help);
+    };
+    ::SetTimer(nullptr, 0, 10, &Once);
+    return true;
+  };
+  ::SetTimer(nullptr, 0, 10, &Poll);
+  const bool closed =
+      PumpUntil([&] { return box != nullptr && returned && fe().OpenMessageBoxes().empty(); });
+  gPoll = nullptr;
+  gOnce = nullptr;
+  stop.request_stop();
+  worker.join();
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(helpShown);
+  EXPECT_TRUE(returnedWhileHelpShown);
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(help); }));
+}
+
+TEST_F(Win32FrontEndTest, TheCountFieldShowsNineDigitsWholeInANarrowerFontOfTheSameFace) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND count = H(edSimulationCount);
+  const auto face = [](HWND control) {
+    LOGFONTW lf{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof lf,
+                 &lf);
+    return lf;
+  };
+  HWND main = fe().FormHandle(WindowId::Main);
+  // At the screen's dots per inch, and at others the window is moved to.
+  for (const int dpi : {96, 144, 120}) {
+    SCOPED_TRACE(dpi);
+    if (dpi != 96) {
+      RECT place;
+      ::GetWindowRect(main, &place);
+      ::SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&place));
+    }
+    RECT frame;
+    ::GetWindowRect(count, &frame);
+    ASSERT_EQ(frame.right - frame.left,
+              ::MulDiv(ClientRectOf(edSimulationCount).width, dpi, USER_DEFAULT_SCREEN_DPI));
+    const LOGFONTW narrow = face(count), regular = face(H(edOurSkill));
+    EXPECT_STREQ(narrow.lfFaceName, regular.lfFaceName);
+    EXPECT_EQ(narrow.lfHeight, regular.lfHeight);
+    for (const wchar_t* digits : {L"100000000", L"999999999", L"888888888", L"1000"}) {
+      SCOPED_TRACE(::testing::PrintToString(Cp1251FromWide(digits)));
+      ::SetWindowTextW(count, digits);
+      const int n = static_cast<int>(std::wcslen(digits));
+      // The caret after the last digit, as after typing it.
+      ::SendMessageW(count, EM_SETSEL, n, n);
+      RECT shown;
+      ::SendMessageW(count, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+      RECT client;
+      ::GetClientRect(count, &client);
+      HDC dc = ::GetDC(count);
+      HGDIOBJ old =
+          ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(count, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      ::GetTextExtentPoint32W(dc, digits, n, &extent);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(count, dc);
+      EXPECT_LE(extent.cx, shown.right - shown.left);
+      EXPECT_LE(extent.cx, client.right);
+      // Not scrolled: the first digit begins inside the field.
+      const auto first = static_cast<DWORD>(::SendMessageW(count, EM_POSFROMCHAR, 0, 0));
+      const int left = static_cast<short>(LOWORD(first));
+      EXPECT_GE(left, shown.left);
+      EXPECT_LE(left + extent.cx, shown.right);
+    }
   }
 }
 
