@@ -1558,8 +1558,10 @@ void Win32FrontEnd::ActivateFront(HWND box) {
 }
 
 HWND Win32FrontEnd::BoxFront() const {
-  // A shown secondary window that takes input: the modal one first.
-  for (WindowId window : {WindowId::Options, WindowId::Help, WindowId::Analysis}) {
+  // A shown secondary window that takes input: the modal one first; else the
+  // main window, so that a click on it does not bury the box (which has no
+  // taskbar entry to bring it back) while it keeps taking input.
+  for (WindowId window : {WindowId::Options, WindowId::Help, WindowId::Analysis, WindowId::Main}) {
     HWND form = FormHandle(window);
     if (form != nullptr && ::IsWindowVisible(form) && ::IsWindowEnabled(form)) return form;
   }
@@ -1567,8 +1569,8 @@ HWND Win32FrontEnd::BoxFront() const {
 }
 
 void Win32FrontEnd::PlaceBox(HWND box) {
-  // In front of a shown secondary window for as long as it is open: owned
-  // by it. The box still disables the application window alone.
+  // In front of a shown window of the program for as long as it is open:
+  // owned by it. The box still disables the application window alone.
   HWND front = BoxFront();
   if (front != nullptr)
     ::SetWindowLongPtrW(box, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(front));

@@ -349,8 +349,9 @@ TEST_F(Win32FrontEndTest, ANoteCoversNoControlLetsClicksThroughAndGoesAwayAfterI
 
 // The settings file held by another program with no sharing, as antivirus,
 // backup and sync tools hold files: the window starts with the defaults and
-// says so in a note below itself, and the file is kept until a save reads it.
-TEST_F(Win32FrontEndTest, ASettingsFileHeldWithoutSharingIsToldBelowTheWindowAndKept) {
+// says so in a note below its controls, and the file is kept until a save
+// reads it.
+TEST_F(Win32FrontEndTest, ASettingsFileHeldWithoutSharingIsToldBelowTheControlsAndKept) {
   const std::string settings = folder / "arbalon.ini";
   constexpr std::string_view kStored = "[Main]\r\nBrouser=Opera\r\n[Char]\r\nSila=12\r\n";
   testing::WriteBytes(settings, kStored);
@@ -376,9 +377,15 @@ TEST_F(Win32FrontEndTest, ASettingsFileHeldWithoutSharingIsToldBelowTheWindowAnd
   EXPECT_EQ(p->program.Run(), 0);
   ::KillTimer(nullptr, timer);
   ASSERT_GT(note.bottom, note.top) << "a note shows";
-  RECT window;
-  ::GetWindowRect(form, &window);
-  EXPECT_GE(note.top, window.bottom - 1) << "below the window, over none of its controls";
+  // Over none of the controls (the notice line is what notes stand over); a
+  // note this long runs on below the window.
+  for (const ControlLayout& c : LayoutOf(WindowId::Main).controls) {
+    HWND control = H(c.id);
+    if (control == nullptr || !::IsWindowVisible(control) || c.id == lblTranslateNotice) continue;
+    RECT r, overlap;
+    ::GetWindowRect(control, &r);
+    EXPECT_FALSE(::IntersectRect(&overlap, &note, &r)) << NameOf(c.id);
+  }
 
   held.Release();
   EXPECT_EQ(testing::ReadBytes(settings), kStored);
@@ -615,7 +622,9 @@ TEST_F(Win32MessageBoxTest, ABoxIsAsWideAsItsCaptionNeedsAndOwnedByTheHiddenAppl
         "A longer text than any caption, which the box is laid out for by itself as it is"}) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(WithBox(text, [&](HWND box) {
-      EXPECT_EQ(::GetWindow(box, GW_OWNER), application);
+      // Opened by the application window, then kept in front of the main one.
+      EXPECT_EQ(::GetWindow(box, GW_OWNER), fe().FormHandle(WindowId::Main));
+      EXPECT_TRUE(::IsWindowEnabled(fe().FormHandle(WindowId::Main)));
       EXPECT_EQ(::GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
       // The caption as a window manager may draw it: the frame, the title
       // in the caption font, three buttons and an icon.
@@ -770,9 +779,10 @@ TEST_F(Win32MessageBoxTest, ABoxStaysInFrontOfAShownSecondaryWindow) {
     EXPECT_TRUE(shown);
     EXPECT_TRUE(PumpUntil([&] { return !fe().WindowVisible(window); }));
   }
-  // With none of them shown, the box is the application window's again.
+  // With none of them shown, the box stays in front of the main window.
   EXPECT_TRUE(WithBox("COFE", [&](HWND box) {
-    EXPECT_EQ(::GetWindow(box, GW_OWNER), fe().ApplicationHandle());
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), main);
+    EXPECT_TRUE(InFrontOf(box, main));
     return true;
   }));
 }
