@@ -522,26 +522,37 @@ std::string TooLargeHit(const char* side, const FighterStats& attacker, int64_t 
          " only.";
 }
 
-// The enemy distribution after t exchanges, as chances of being below, at and
-// above each own total.
+// The enemy distribution after t exchanges, as the chances of being below, at
+// and above each own total t from 0 to n, the enemy's size; a total beyond n
+// reads as n. Below the whole is kept for the win; at and above only when the
+// draw and the loss are asked for.
 struct EnemyAfter {
-  const std::vector<double>* at = nullptr;
-  std::vector<double> atOrBelow;
-  std::vector<double> atOrAbove;
+  std::vector<double> below;  // below[t]: chance the enemy total is less than t
+  std::vector<double> at;     // at[n] is 0
+  std::vector<double> above;  // above[t]: chance the enemy total is more than t
 
-  void Update(const std::vector<double>& e) {
-    at = &e;
+  void Update(const std::vector<double>& e, bool full) {
     const std::size_t n = e.size();
-    atOrBelow.resize(n);
-    atOrAbove.resize(n);
+    below.resize(n + 1);
     double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) atOrBelow[i] = sum += e[i];
+    below[0] = 0;
+    for (std::size_t i = 0; i < n; ++i) below[i + 1] = sum += e[i];
+    if (!full) return;
+    at.assign(e.begin(), e.end());
+    at.push_back(0);
+    above.resize(n + 1);
+    above[n] = 0;
     sum = 0;
-    for (std::size_t i = n; i-- > 0;) atOrAbove[i] = sum += e[i];
+    for (std::size_t i = n; i-- > 0;) {
+      above[i] = sum;
+      sum += e[i];
+    }
   }
+  int64_t Size() const { return static_cast<int64_t>(below.size()) - 1; }
 };
 
 struct Tally {
+  bool full = true;  // also the draw, the loss and the own distribution
   double winByKnockout = 0;
   double winOnPoints = 0;
   double draw = 0;
@@ -550,21 +561,64 @@ struct Tally {
   std::vector<double> own;
   EnemyAfter enemy;
 
-  // A fight that ends with own damage s (the marker not yet added) and
-  // chance w, settled as the batch settles it.
-  void Settle(int64_t s, double w, bool knockout) {
-    if (w == 0) return;
-    const int64_t total = knockout && s <= kMarker ? s + kMarker : s;
-    const int64_t shown = total >= kMarker ? total - kMarker : total;
-    if (static_cast<std::size_t>(shown) >= own.size()) own.resize(shown + 1, 0.0);
-    own[shown] += w;
-    ended += w;
+  // The fights that end with own damage first + i (the marker not yet added)
+  // and chance factor * w[i], for i in from .. to - 1, settled as the batch
+  // settles them. The range is cut where the marker and the enemy's size
+  // change how a total is read, so that each piece is one plain loop.
+  void Settle(int64_t first, const std::vector<double>& w, std::size_t from, std::size_t to,
+              double factor, bool knockout) {
+    if (from >= to || factor == 0) return;
+    const int64_t lo = first + static_cast<int64_t>(from), hi = first + static_cast<int64_t>(to);
+    // Up to the marker (included for a knockout) the marker is added to a
+    // knockout and the total shown as it is; beyond it, the shown total is
+    // the total less the marker.
+    const int64_t cut = std::clamp(knockout ? kMarker + 1 : kMarker, lo, hi);
+    Piece(first, w, lo, cut, factor, knockout, knockout ? kMarker : 0, 0);
+    Piece(first, w, cut, hi, factor, knockout, 0, -kMarker);
+  }
 
-    const int64_t n = static_cast<int64_t>(enemy.at->size());
-    const double below = total >= 1 ? enemy.atOrBelow[std::min(total - 1, n - 1)] : 0.0;
-    (knockout ? winByKnockout : winOnPoints) += w * below;
-    if (total < n) draw += w * (*enemy.at)[total];
-    if (total + 1 < n) loss += w * enemy.atOrAbove[total + 1];
+ private:
+  // Own damage s in lo .. hi - 1 with total s + toTotal, shown as s + toShown.
+  void Piece(int64_t first, const std::vector<double>& w, int64_t lo, int64_t hi, double factor,
+             bool knockout, int64_t toTotal, int64_t toShown) {
+    if (lo >= hi) return;
+    const std::size_t count = static_cast<std::size_t>(hi - lo);
+    const double* v = w.data() + (lo - first);  // v[i]: the chance of own damage lo + i
+    if (full) {
+      const std::size_t shown = static_cast<std::size_t>(lo + toShown);
+      if (own.size() < shown + count) own.resize(shown + count, 0.0);
+      double* o = own.data() + shown;
+      for (std::size_t i = 0; i < count; ++i) o[i] += factor * v[i];
+    }
+    // Totals below the enemy's size read the tables; from it on, the enemy is
+    // surely below and never equal.
+    const int64_t n = enemy.Size();
+    const std::size_t inside = static_cast<std::size_t>(std::clamp(n - toTotal, lo, hi) - lo);
+    double mass = 0, win = 0, tie = 0, lost = 0;
+    if (inside > 0) {
+      const std::size_t total = static_cast<std::size_t>(lo + toTotal);
+      const double* below = enemy.below.data() + total;
+      for (std::size_t i = 0; i < inside; ++i) {
+        mass += v[i];
+        win += v[i] * below[i];
+      }
+      if (full) {
+        const double* at = enemy.at.data() + total;
+        const double* above = enemy.above.data() + total;
+        for (std::size_t i = 0; i < inside; ++i) {
+          tie += v[i] * at[i];
+          lost += v[i] * above[i];
+        }
+      }
+    }
+    double beyond = 0;
+    for (std::size_t i = inside; i < count; ++i) beyond += v[i];
+    mass += beyond;
+    win += beyond * enemy.below.back();
+    ended += factor * mass;
+    (knockout ? winByKnockout : winOnPoints) += factor * win;
+    draw += factor * tie;
+    loss += factor * lost;
   }
 };
 
@@ -578,34 +632,39 @@ ExactOdds Stopped() {
   return r;
 }
 
+// The largest totals that can occur, before anything is allocated for them:
+// a reason when they are beyond what the computation holds.
+std::string Unheld(const FighterStats& own, const FighterStats& enemy, const SideModel& ownSide,
+                   const SideModel& enemySide, int64_t threshold) {
+  if (ownSide.maxDealt > kExactMaxTotal) return TooLargeHit("Own", own, ownSide.maxDealt);
+  if (enemySide.maxDealt > kExactMaxTotal) return TooLargeHit("Enemy", enemy, enemySide.maxDealt);
+  // An exchange brings two attacks only where a double attack can happen.
+  auto perExchange = [](const SideModel& s) { return (s.doubleAttack > 0 ? 2 : 1) * s.maxDealt; };
+  const int64_t m = perExchange(ownSide);
+  // The fight stops at the end of the round in which 60000 is reached, and
+  // in the exchange which reaches the knockout threshold.
+  int64_t ownLargest = std::min(int64_t{kMaxExchanges} * m, kMarker - 1 + 5 * m);
+  if (threshold != kNoThreshold) ownLargest = std::min(ownLargest, threshold - 1 + m);
+  if (ownLargest > kExactMaxTotal) return TooLarge("Own", "fight", ownLargest);
+  const int64_t enemyLargest = kMaxExchanges * perExchange(enemySide);
+  if (enemyLargest > kExactMaxTotal) return TooLarge("Enemy", "fight", enemyLargest);
+  return {};
+}
+
+int64_t ThresholdOf(const FighterStats& enemy) {
+  return enemy.lifePoints > 24 ? int64_t{enemy.lifePoints} - 9 : kNoThreshold;
+}
+
+// `full`: the draw, the loss, the means and the distributions too; without
+// it only the win chances, which is what advice needs.
 ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolution method,
-                  std::stop_token stop) {
+                  std::stop_token stop, bool full = true) {
   ExactOdds result;
   SideModel ownSide = SideOf(own, enemy);
   SideModel enemySide = SideOf(enemy, own);
-  const int64_t threshold = enemy.lifePoints > 24 ? int64_t{enemy.lifePoints} - 9 : kNoThreshold;
-
-  // The largest totals that can occur, before anything is allocated for them.
-  if (ownSide.maxDealt > kExactMaxTotal) {
-    result.reason = TooLargeHit("Own", own, ownSide.maxDealt);
-    return result;
-  }
-  if (enemySide.maxDealt > kExactMaxTotal) {
-    result.reason = TooLargeHit("Enemy", enemy, enemySide.maxDealt);
-    return result;
-  }
-  const int64_t m = ownSide.maxDealt;
-  int64_t ownLargest = std::min(30 * m, kMarker - 1 + 10 * m);
-  if (threshold != kNoThreshold) ownLargest = std::min(ownLargest, threshold - 1 + 2 * m);
-  if (ownLargest > kExactMaxTotal) {
-    result.reason = TooLarge("Own", "fight", ownLargest);
-    return result;
-  }
-  const int64_t enemyLargest = 30 * enemySide.maxDealt;
-  if (enemyLargest > kExactMaxTotal) {
-    result.reason = TooLarge("Enemy", "fight", enemyLargest);
-    return result;
-  }
+  const int64_t threshold = ThresholdOf(enemy);
+  result.reason = Unheld(own, enemy, ownSide, enemySide, threshold);
+  if (!result.reason.empty()) return result;
   const bool useFft = method == Convolution::Fft;
   BuildHit(ownSide, useFft);
   BuildHit(enemySide, useFft);
@@ -621,73 +680,75 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
 
   static const Rounds rounds = RoundsOfAFight();
   // Running fights below the knockout threshold and below 60000 (damage
-  // chances alone), and from 60000 on by exchanges left in the round.
+  // chances alone), and from 60000 on by exchanges left in the round, indexed
+  // by the total less 60000.
   const int64_t lowEnd = std::min(threshold, kMarker);
   std::vector<double> low{1.0};
-  std::vector<double> high[kMaxLeftInRound + 1];  // index: total - 60000
-  std::vector<double> nextHigh[kMaxLeftInRound + 1];
+  std::vector<double> high[kMaxLeftInRound + 1];
   std::vector<double> enemyTotals{1.0};
   std::vector<double> enemyShown;
-  std::vector<double> stepped;
   Tally tally;
+  tally.full = full;
   double exchanges = 0;
-
-  auto addHigh = [&](int k, int64_t s, double w) {
-    std::vector<double>& h = nextHigh[k];
-    const std::size_t i = static_cast<std::size_t>(s - kMarker);
-    if (i >= h.size()) h.resize(i + 1, 0.0);
-    h[i] += w;
-  };
+  // Where a total from 60000 on knocks the enemy out, as an index of high.
+  const std::size_t knockoutAt =
+      threshold == kNoThreshold
+          ? SIZE_MAX
+          : static_cast<std::size_t>(std::max<int64_t>(threshold - kMarker, 0));
 
   for (int t = 1; t <= kMaxExchanges; ++t) {
     if (stop.stop_requested()) return Stopped();
     exchange(enemySide, enemyTotals);
-    tally.enemy.Update(enemyTotals);
+    tally.enemy.Update(enemyTotals, full);
     tally.ended = 0;
-    for (auto& h : nextHigh) h.clear();
 
-    // From 60000 on: a knockout ends the fight, else one exchange less left.
+    // From 60000 on: a knockout ends the fight, else one exchange less is
+    // left. high[0] was settled at the end of the last exchange, and each
+    // vector moves down into the one emptied before it.
     for (int k = 1; k <= kMaxLeftInRound; ++k) {
-      if (high[k].empty()) continue;
-      stepped.assign(high[k].begin(), high[k].end());
-      exchange(ownSide, stepped);
-      for (std::size_t i = 0; i < stepped.size(); ++i) {
-        const int64_t s = kMarker + static_cast<int64_t>(i);
-        if (s >= threshold)
-          tally.Settle(s, stepped[i], true);
-        else if (stepped[i] != 0)
-          addHigh(k - 1, s, stepped[i]);
+      std::vector<double>& h = high[k];
+      if (h.empty()) continue;
+      exchange(ownSide, h);
+      if (h.size() > knockoutAt) {
+        tally.Settle(kMarker, h, knockoutAt, h.size(), 1.0, true);
+        h.resize(knockoutAt);
       }
+      high[k - 1].swap(h);
+      h.clear();
     }
 
     // Below: a knockout, a step to 60000 or more, or on.
     exchange(ownSide, low);
-    const double played = rounds.played[t];
-    for (std::size_t i = static_cast<std::size_t>(std::min<int64_t>(lowEnd, low.size()));
-         i < low.size(); ++i) {
-      const int64_t s = static_cast<int64_t>(i);
-      if (s >= threshold) {
-        tally.Settle(s, low[i] * played, true);
-      } else if (low[i] != 0) {
-        for (int k = 0; k <= kMaxLeftInRound; ++k)
-          if (rounds.left[t][k] != 0) addHigh(k, s, low[i] * rounds.left[t][k]);
+    if (static_cast<int64_t>(low.size()) > lowEnd) {
+      const std::size_t from = static_cast<std::size_t>(lowEnd);
+      const std::size_t knockoutFrom =
+          threshold == kNoThreshold
+              ? low.size()
+              : std::clamp(static_cast<std::size_t>(threshold), from, low.size());
+      tally.Settle(0, low, knockoutFrom, low.size(), rounds.played[t], true);
+      // Only when the threshold lies beyond 60000 do fights step into high.
+      for (int k = 0; k <= kMaxLeftInRound; ++k) {
+        const double weight = rounds.left[t][k];
+        if (weight == 0 || knockoutFrom == from) continue;
+        std::vector<double>& h = high[k];
+        if (h.size() < knockoutFrom - from) h.resize(knockoutFrom - from, 0.0);
+        for (std::size_t i = from; i < knockoutFrom; ++i) h[i - from] += low[i] * weight;
       }
+      low.resize(from);
     }
-    if (static_cast<int64_t>(low.size()) > lowEnd) low.resize(static_cast<std::size_t>(lowEnd));
 
     // The end of the fight after the third round, and the stop at a round's
     // end from 60000 on.
-    if (rounds.last[t] != 0)
-      for (std::size_t i = 0; i < low.size(); ++i) tally.Settle(i, low[i] * rounds.last[t], false);
-    for (std::size_t i = 0; i < nextHigh[0].size(); ++i)
-      tally.Settle(kMarker + static_cast<int64_t>(i), nextHigh[0][i], false);
-    nextHigh[0].clear();
-    for (int k = 0; k <= kMaxLeftInRound; ++k) high[k].swap(nextHigh[k]);
+    tally.Settle(0, low, 0, low.size(), rounds.last[t], false);
+    tally.Settle(kMarker, high[0], 0, high[0].size(), 1.0, false);
+    high[0].clear();
 
     exchanges += t * tally.ended;
-    if (enemyShown.size() < enemyTotals.size()) enemyShown.resize(enemyTotals.size(), 0.0);
-    for (std::size_t i = 0; i < enemyTotals.size(); ++i)
-      enemyShown[i] += tally.ended * enemyTotals[i];
+    if (full) {
+      if (enemyShown.size() < enemyTotals.size()) enemyShown.resize(enemyTotals.size(), 0.0);
+      for (std::size_t i = 0; i < enemyTotals.size(); ++i)
+        enemyShown[i] += tally.ended * enemyTotals[i];
+    }
 
     const bool running = std::any_of(std::begin(high), std::end(high),
                                      [](const std::vector<double>& h) { return !h.empty(); }) ||
