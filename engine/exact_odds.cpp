@@ -46,11 +46,13 @@ constexpr int kMaxLeftInRound = 4;
 struct Run {
   int64_t lo;
   int64_t hi;
+  bool operator==(const Run&) const = default;
 };
 struct DrawValues {
   uint64_t count = 1;
   Run runs[2] = {};
   int runCount = 0;
+  bool operator==(const DrawValues&) const = default;
 };
 
 DrawValues ValuesOf(int32_t first, int32_t last) {
@@ -777,6 +779,32 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
   return result;
 }
 
+// What decides the odds: each side's attacks and the knockout threshold.
+// Numbers that differ only where it does not matter (armour that absorbs no
+// more, a hit chance at its cap, a charisma advantage too small for a double
+// attack) give the same key, and so the same odds.
+struct AttackKey {
+  double hit = 0;
+  double doubleAttack = 0;
+  DrawValues raw;
+  DrawValues absorbed;
+  bool operator==(const AttackKey&) const = default;
+};
+struct OddsKey {
+  AttackKey own;
+  AttackKey enemy;
+  int64_t threshold = 0;
+  bool operator==(const OddsKey&) const = default;
+};
+
+AttackKey KeyOf(const SideModel& s) {
+  return {s.hit, s.doubleAttack, s.raw, s.absorbed};
+}
+
+OddsKey KeyOf(const FighterStats& own, const FighterStats& enemy) {
+  return {KeyOf(SideOf(own, enemy)), KeyOf(SideOf(enemy, own)), ThresholdOf(enemy)};
+}
+
 int32_t& FieldOf(FighterStats& f, Stat stat) {
   switch (stat) {
     case Stat::strength:
@@ -849,6 +877,24 @@ std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats&
 
 std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
                                     const ExactOdds& now, std::stop_token stop) {
+  // Only the win chance of a raise is shown, and many raises change nothing
+  // the fight uses: each distinct fight is worked out once, win chances only.
+  struct Known {
+    OddsKey key;
+    bool available;
+    double win;
+    std::string reason;
+  };
+  std::vector<Known> known;
+  if (now.available) known.push_back({KeyOf(own, enemy), true, now.Win(), {}});
+  auto oddsOf = [&](const FighterStats& raised) {
+    const OddsKey key = KeyOf(raised, enemy);
+    for (const Known& k : known)
+      if (k.key == key) return k;
+    const ExactOdds o = Compute(raised, enemy, Convolution::Automatic, stop, false);
+    known.push_back({key, o.available, o.Win(), o.reason});
+    return known.back();
+  };
   std::vector<StatAdvice> advice;
   for (Stat stat : kAdvisedStats) {
     StatAdvice a;
@@ -860,11 +906,11 @@ std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats&
       int32_t& field = FieldOf(raised, stat);
       const int32_t value = field;
       field = WrapAdd(value, 1);
-      const ExactOdds one = ComputeExactOdds(raised, enemy, stop);
+      const Known one = oddsOf(raised);
       field = WrapAdd(value, 10);
-      const ExactOdds ten = ComputeExactOdds(raised, enemy, stop);
-      a.plus1 = one.Win();
-      a.plus10 = ten.Win();
+      const Known ten = oddsOf(raised);
+      a.plus1 = one.win;
+      a.plus10 = ten.win;
       a.plus1Available = one.available;
       a.plus10Available = ten.available;
       a.available = one.available && ten.available;

@@ -93,11 +93,12 @@ struct StatAdvice {
   double ChangeBy10() const { return plus10 - now; }
 };
 
-// One entry per kAdvisedStats, in that order: thirteen exact computations.
+// One entry per kAdvisedStats, in that order: the odds, then the win chance
+// of each raise that changes what the fight uses (at most twelve).
 std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
                                     std::stop_token stop = {});
 // The same, with `now` the exact odds of own against enemy already worked
-// out: twelve computations.
+// out.
 std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
                                     const ExactOdds& now, std::stop_token stop = {});
 
