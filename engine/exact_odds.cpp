@@ -185,6 +185,35 @@ struct Scratch {
   std::vector<double> p0, p1, one, two;
 };
 
+// p0[k] = in[0] + ... + in[k - 1], and where p1 is given p1[k] = the sum of
+// i * in[i] for i < k. A prefix sum is a chain of dependent additions, which
+// its latency rules: the sums of four values are formed apart from the chain,
+// so that it takes one addition per four values, and the running sums stay in
+// registers rather than being read back from memory.
+void PrefixSums(const double* __restrict in, int64_t n, double* __restrict p0,
+                double* __restrict p1) {
+  double c0 = 0, c1 = 0;
+  p0[0] = 0;
+  if (p1) p1[0] = 0;
+  int64_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const double a = in[k], b = a + in[k + 1], c = b + in[k + 2], d = c + in[k + 3];
+    p0[k + 1] = c0 + a, p0[k + 2] = c0 + b, p0[k + 3] = c0 + c, p0[k + 4] = c0 + d;
+    c0 += d;
+    if (p1) {
+      const double x = static_cast<double>(k);
+      const double e = x * in[k], f = e + (x + 1) * in[k + 1], g = f + (x + 2) * in[k + 2],
+                   h = g + (x + 3) * in[k + 3];
+      p1[k + 1] = c1 + e, p1[k + 2] = c1 + f, p1[k + 3] = c1 + g, p1[k + 4] = c1 + h;
+      c1 += h;
+    }
+  }
+  for (; k < n; ++k) {
+    p0[k + 1] = c0 += in[k];
+    if (p1) p1[k + 1] = c1 += static_cast<double>(k) * in[k];
+  }
+}
+
 // out = in convolved with one attack.
 void Attack(const SideModel& s, const std::vector<double>& in, std::vector<double>& out,
             Scratch& w) {
@@ -192,20 +221,9 @@ void Attack(const SideModel& s, const std::vector<double>& in, std::vector<doubl
   out.resize(in.size() + static_cast<std::size_t>(s.maxDealt));
   for (int64_t k = 0; k < n; ++k) out[k] = s.keep * in[k];
   std::fill(out.begin() + n, out.end(), 0.0);
-  // Prefix sums are a chain of dependent additions; the two chains run side
-  // by side in one loop.
   w.p0.resize(in.size() + 1);
-  w.p0[0] = 0;
-  if (s.sloped) {
-    w.p1.resize(in.size() + 1);
-    w.p1[0] = 0;
-    for (int64_t k = 0; k < n; ++k) {
-      w.p0[k + 1] = w.p0[k] + in[k];
-      w.p1[k + 1] = w.p1[k] + static_cast<double>(k) * in[k];
-    }
-  } else {
-    for (int64_t k = 0; k < n; ++k) w.p0[k + 1] = w.p0[k] + in[k];
-  }
+  if (s.sloped) w.p1.resize(in.size() + 1);
+  PrefixSums(in.data(), n, w.p0.data(), s.sloped ? w.p1.data() : nullptr);
   // sum over w of count(w) * in[j - w], taken over k = j - w:
   // (atFirst + slope * (j - first)) * sum in[k] - slope * sum k * in[k],
   // both sums over k from j - last to j - first within the input.
