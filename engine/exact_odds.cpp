@@ -1,6 +1,7 @@
 #include "engine/exact_odds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -185,80 +186,140 @@ struct Scratch {
   std::vector<double> p0, p1, one, two;
 };
 
-// p0[k] = in[0] + ... + in[k - 1], and where p1 is given p1[k] = the sum of
-// i * in[i] for i < k. A prefix sum is a chain of dependent additions, which
-// its latency rules: the sums of four values are formed apart from the chain,
-// so that it takes one addition per four values, and the running sums stay in
-// registers rather than being read back from memory.
-void PrefixSums(const double* __restrict in, int64_t n, double* __restrict p0,
-                double* __restrict p1) {
-  double c0 = 0, c1 = 0;
-  p0[0] = 0;
-  if (p1) p1[0] = 0;
-  int64_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    const double a = in[k], b = a + in[k + 1], c = b + in[k + 2], d = c + in[k + 3];
-    p0[k + 1] = c0 + a, p0[k + 2] = c0 + b, p0[k + 3] = c0 + c, p0[k + 4] = c0 + d;
-    c0 += d;
-    if (p1) {
-      const double x = static_cast<double>(k);
-      const double e = x * in[k], f = e + (x + 1) * in[k + 1], g = f + (x + 2) * in[k + 2],
-                   h = g + (x + 3) * in[k + 3];
-      p1[k + 1] = c1 + e, p1[k + 2] = c1 + f, p1[k + 3] = c1 + g, p1[k + 4] = c1 + h;
-      c1 += h;
-    }
-  }
-  for (; k < n; ++k) {
-    p0[k + 1] = c0 += in[k];
-    if (p1) p1[k + 1] = c1 += static_cast<double>(k) * in[k];
-  }
+// o[i] += c * (high[i] - low[i]) for i < count.
+void AddFlat(double* __restrict o, const double* __restrict high, const double* __restrict low,
+             double c, int64_t count) {
+  for (int64_t i = 0; i < count; ++i) o[i] += c * (high[i] - low[i]);
 }
 
-// out = in convolved with one attack.
-void Attack(const SideModel& s, const std::vector<double>& in, std::vector<double>& out,
-            Scratch& w) {
+// Attack makes its output in blocks of this many places.
+constexpr int64_t kBlock = 1024;
+
+// 0, 1, 2, ... as doubles: an index read from memory keeps a loop free of
+// integer conversions, which do not vectorise.
+const double* Iota() {
+  static const std::array<double, kBlock> iota = [] {
+    std::array<double, kBlock> a{};
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<double>(i);
+    return a;
+  }();
+  return iota.data();
+}
+
+// o[i] += (c + d * (x + i)) * (high[i] - low[i]) - d * (high1[i] - low1[i])
+// for i < count, count at most kBlock.
+void AddSloped(double* __restrict o, const double* __restrict high, const double* __restrict low,
+               const double* __restrict high1, const double* __restrict low1, double c, double d,
+               double x, int64_t count) {
+  const double* __restrict at = Iota();
+  for (int64_t i = 0; i < count; ++i)
+    o[i] += (c + d * (x + at[i])) * (high[i] - low[i]) - d * (high1[i] - low1[i]);
+}
+
+// The prefix sums of the input for one attack, read at any place x from
+// -maxDealt to n + maxDealt: p0(x) = in[0] + ... + in[x - 1] and p1(x) = the
+// sum of i * in[i] for i < x, the input taken as 0 outside 0 .. n - 1. So a
+// sum over a window of the input is one difference, clipped at the ends with
+// no case of its own. They are worked out a block ahead of their use, so that
+// the output reads them back while they are still in the cache.
+class PrefixSums {
+ public:
+  PrefixSums(const double* in, int64_t n, int64_t reach, bool sloped, Scratch& w)
+      : in_(in), n_(n), reach_(reach) {
+    w.p0.resize(static_cast<std::size_t>(n + 2 * reach + 1));
+    p0_ = w.p0.data() + reach;
+    std::fill(w.p0.begin(), w.p0.begin() + reach + 1, 0.0);
+    if (sloped) {
+      w.p1.resize(w.p0.size());
+      p1_ = w.p1.data() + reach;
+      std::fill(w.p1.begin(), w.p1.begin() + reach + 1, 0.0);
+    }
+  }
+  const double* P0() const { return p0_; }
+  const double* P1() const { return p1_; }
+
+  // Makes every place up to `x` (at most n + reach) known. A prefix sum is a
+  // chain of dependent additions, which its latency rules: the sums of four
+  // values are formed apart from the chain, so that it takes one addition per
+  // four values, and the running sums stay in registers.
+  void Extend(int64_t x) {
+    double* __restrict p0 = p0_;
+    double* __restrict p1 = p1_;
+    const double* __restrict in = in_;
+    int64_t k = done_;  // p0[k] is known; next p0[k + 1] = p0[k] + in[k]
+    const int64_t inputEnd = std::min(x, n_);
+    double c0 = p0[k], c1 = p1 ? p1[k] : 0;
+    for (; k + 4 <= inputEnd; k += 4) {
+      const double a = in[k], b = a + in[k + 1], c = b + in[k + 2], d = c + in[k + 3];
+      p0[k + 1] = c0 + a, p0[k + 2] = c0 + b, p0[k + 3] = c0 + c, p0[k + 4] = c0 + d;
+      c0 += d;
+      if (p1) {
+        const double i = static_cast<double>(k);
+        const double e = i * in[k], f = e + (i + 1) * in[k + 1], g = f + (i + 2) * in[k + 2],
+                     h = g + (i + 3) * in[k + 3];
+        p1[k + 1] = c1 + e, p1[k + 2] = c1 + f, p1[k + 3] = c1 + g, p1[k + 4] = c1 + h;
+        c1 += h;
+      }
+    }
+    for (; k < inputEnd; ++k) {
+      p0[k + 1] = c0 += in[k];
+      if (p1) p1[k + 1] = c1 += static_cast<double>(k) * in[k];
+    }
+    for (k = std::max(k, n_); k < x; ++k) {  // beyond the input the sums stay
+      p0[k + 1] = p0[n_];
+      if (p1) p1[k + 1] = p1[n_];
+    }
+    done_ = std::max(done_, x);
+  }
+
+ private:
+  const double* in_;
+  int64_t n_;
+  int64_t reach_;
+  double* p0_ = nullptr;
+  double* p1_ = nullptr;
+  int64_t done_ = 0;
+};
+
+// out = in convolved with one attack; with `mix`, out = (1 - q) * mix + q * that
+// (mix no longer than out). The output is made a block at a time, all pieces
+// of the per-hit damage over one block, while the block and the prefix sums it
+// reads are in the cache: one pass over memory for the whole attack.
+void Attack(const SideModel& s, const std::vector<double>& in, std::vector<double>& out, Scratch& w,
+            const std::vector<double>* mix = nullptr, double q = 1) {
   const int64_t n = static_cast<int64_t>(in.size());
-  out.resize(in.size() + static_cast<std::size_t>(s.maxDealt));
-  for (int64_t k = 0; k < n; ++k) out[k] = s.keep * in[k];
-  std::fill(out.begin() + n, out.end(), 0.0);
-  w.p0.resize(in.size() + 1);
-  if (s.sloped) w.p1.resize(in.size() + 1);
-  PrefixSums(in.data(), n, w.p0.data(), s.sloped ? w.p1.data() : nullptr);
-  // sum over w of count(w) * in[j - w], taken over k = j - w:
-  // (atFirst + slope * (j - first)) * sum in[k] - slope * sum k * in[k],
-  // both sums over k from j - last to j - first within the input.
-  const double* p0 = w.p0.data();
-  const double* p1 = w.p1.data();
-  double* o = out.data();
-  for (const Piece& p : s.pieces) {
-    const double c = s.scale * p.atFirst;
-    const double d = s.scale * p.slope;
-    const int64_t f = p.first, l = p.last;
-    auto add = [&](int64_t j, int64_t lo, int64_t hi) {
-      const double s0 = p0[hi + 1] - p0[lo];
-      if (p.slope == 0)
-        o[j] += c * s0;
-      else
-        o[j] += (c + d * static_cast<double>(j - f)) * s0 - d * (p1[hi + 1] - p1[lo]);
-    };
-    const int64_t end = n - 1 + l;
-    // Where the whole piece falls within the input, the loop runs without
-    // clipping, and vectorises.
-    const int64_t innerFirst = l, innerLast = n - 1 + f;
-    if (innerFirst > innerLast) {
-      for (int64_t j = f; j <= end; ++j)
-        add(j, std::max<int64_t>(0, j - l), std::min(n - 1, j - f));
-      continue;
+  const int64_t size = n + s.maxDealt;
+  out.resize(static_cast<std::size_t>(size));
+  PrefixSums sums(in.data(), n, s.maxDealt, s.sloped, w);
+  const double* p0 = sums.P0();
+  const double* p1 = sums.P1();
+  for (int64_t from = 0; from < size; from += kBlock) {
+    const int64_t to = std::min(from + kBlock, size), count = to - from;
+    // Output j reads the sums up to j - first + 1, first at least 1.
+    sums.Extend(to);
+    double* o = out.data() + from;
+    const int64_t kept = std::clamp<int64_t>(n - from, 0, count);
+    for (int64_t i = 0; i < kept; ++i) o[i] = s.keep * in[from + i];
+    std::fill(o + kept, o + count, 0.0);
+    // sum over w of count(w) * in[j - w], taken over k = j - w:
+    // (atFirst + slope * (j - first)) * sum in[k] - slope * sum k * in[k],
+    // both sums over k from j - last to j - first.
+    for (const Piece& p : s.pieces) {
+      const double c = s.scale * p.atFirst;
+      const int64_t high = from - p.first + 1, low = from - p.last;
+      if (p.slope == 0) {
+        AddFlat(o, p0 + high, p0 + low, c, count);
+      } else {
+        AddSloped(o, p0 + high, p0 + low, p1 + high, p1 + low, c, s.scale * p.slope,
+                  static_cast<double>(from - p.first), count);
+      }
     }
-    for (int64_t j = f; j < innerFirst; ++j) add(j, 0, j - f);
-    if (p.slope == 0) {
-      for (int64_t j = innerFirst; j <= innerLast; ++j) o[j] += c * (p0[j - f + 1] - p0[j - l]);
-    } else {
-      for (int64_t j = innerFirst; j <= innerLast; ++j)
-        o[j] += (c + d * static_cast<double>(j - f)) * (p0[j - f + 1] - p0[j - l]) -
-                d * (p1[j - f + 1] - p1[j - l]);
+    if (mix) {
+      const double* x = mix->data() + from;
+      const int64_t mixed = std::clamp<int64_t>(static_cast<int64_t>(mix->size()) - from, 0, count);
+      for (int64_t i = 0; i < mixed; ++i) o[i] = (1 - q) * x[i] + q * o[i];
+      for (int64_t i = mixed; i < count; ++i) o[i] *= q;
     }
-    for (int64_t j = innerLast + 1; j <= end; ++j) add(j, j - l, n - 1);
   }
 }
 
@@ -269,11 +330,12 @@ void ExchangeByPrefixSums(const SideModel& s, std::vector<double>& v, Scratch& w
     v.swap(w.one);
     return;
   }
-  Attack(s, w.one, w.two, w);
-  v.resize(w.two.size());
-  const double q = s.doubleAttack;
-  for (std::size_t i = 0; i < v.size(); ++i)
-    v[i] = (i < w.one.size() ? (1 - q) * w.one[i] : 0.0) + q * w.two[i];
+  // A certain double attack needs no mixing.
+  if (s.doubleAttack == 1)
+    Attack(s, w.one, w.two, w);
+  else
+    Attack(s, w.one, w.two, w, &w.one, s.doubleAttack);
+  v.swap(w.two);
 }
 
 // ---- one exchange, by FFT ----
