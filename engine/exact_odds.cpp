@@ -641,7 +641,9 @@ struct Tally {
   double loss = 0;
   double ended = 0;  // in this exchange
   std::vector<double> own;
-  EnemyAfter enemy;
+  EnemyAfter& enemy;
+
+  explicit Tally(EnemyAfter& e) : enemy(e) {}
 
   // The fights that end with own damage first + i (the marker not yet added)
   // and chance factor * w[i], for i in from .. to - 1, settled as the batch
@@ -714,24 +716,69 @@ ExactOdds Stopped() {
   return r;
 }
 
-// The largest totals that can occur, before anything is allocated for them:
-// a reason when they are beyond what the computation holds.
-std::string Unheld(const FighterStats& own, const FighterStats& enemy, const SideModel& ownSide,
-                   const SideModel& enemySide, int64_t threshold) {
-  if (ownSide.maxDealt > kExactMaxTotal) return TooLargeHit("Own", own, ownSide.maxDealt);
-  if (enemySide.maxDealt > kExactMaxTotal) return TooLargeHit("Enemy", enemy, enemySide.maxDealt);
+// The largest totals that can occur, own and enemy.
+struct Largest {
+  int64_t own = 0;
+  int64_t enemy = 0;
+};
+Largest LargestTotals(const SideModel& ownSide, const SideModel& enemySide, int64_t threshold) {
   // An exchange brings two attacks only where a double attack can happen.
   auto perExchange = [](const SideModel& s) { return (s.doubleAttack > 0 ? 2 : 1) * s.maxDealt; };
   const int64_t m = perExchange(ownSide);
   // The fight stops at the end of the round in which 60000 is reached, and
   // in the exchange which reaches the knockout threshold.
-  int64_t ownLargest = std::min(int64_t{kMaxExchanges} * m, kMarker - 1 + 5 * m);
-  if (threshold != kNoThreshold) ownLargest = std::min(ownLargest, threshold - 1 + m);
-  if (ownLargest > kExactMaxTotal) return TooLarge("Own", "fight", ownLargest);
-  const int64_t enemyLargest = kMaxExchanges * perExchange(enemySide);
-  if (enemyLargest > kExactMaxTotal) return TooLarge("Enemy", "fight", enemyLargest);
+  Largest l;
+  l.own = std::min(int64_t{kMaxExchanges} * m, kMarker - 1 + 5 * m);
+  if (threshold != kNoThreshold) l.own = std::min(l.own, threshold - 1 + m);
+  l.enemy = kMaxExchanges * perExchange(enemySide);
+  return l;
+}
+
+// Before anything is allocated for them: a reason when the totals can pass
+// what the computation holds.
+std::string Unheld(const FighterStats& own, const FighterStats& enemy, const SideModel& ownSide,
+                   const SideModel& enemySide, int64_t threshold) {
+  if (ownSide.maxDealt > kExactMaxTotal) return TooLargeHit("Own", own, ownSide.maxDealt);
+  if (enemySide.maxDealt > kExactMaxTotal) return TooLargeHit("Enemy", enemy, enemySide.maxDealt);
+  const Largest l = LargestTotals(ownSide, enemySide, threshold);
+  if (l.own > kExactMaxTotal) return TooLarge("Own", "fight", l.own);
+  if (l.enemy > kExactMaxTotal) return TooLarge("Enemy", "fight", l.enemy);
   return {};
 }
+
+// The vectors of a computation, kept from one to the next: advice works out
+// many fights of about the same sizes, and memory touched for the first time
+// costs a page fault per page.
+struct Workspace {
+  Scratch scratch;
+  std::vector<double> low;
+  std::vector<double> high[kMaxLeftInRound + 1];
+  std::vector<double> enemyTotals;
+  EnemyAfter enemy;
+
+  // Empty, and room for the largest totals, so that no vector moves while it grows.
+  void Prepare(const Largest& l, int64_t reach) {
+    const std::size_t own = static_cast<std::size_t>(l.own + 1);
+    const std::size_t enemy = static_cast<std::size_t>(l.enemy + 1);
+    const std::size_t sums = std::max(own, enemy) + 2 * static_cast<std::size_t>(reach) + 1;
+    for (std::vector<double>* v : {&scratch.one, &scratch.two, &low, &enemyTotals}) {
+      v->clear();
+      v->reserve(std::max(own, enemy));
+    }
+    for (std::vector<double>* v : {&scratch.p0, &scratch.p1}) {
+      v->clear();
+      v->reserve(sums);
+    }
+    for (std::vector<double>& h : high) {
+      h.clear();
+      h.reserve(own);
+    }
+    for (std::vector<double>* v : {&this->enemy.below, &this->enemy.at, &this->enemy.above}) {
+      v->clear();
+      v->reserve(enemy + 1);
+    }
+  }
+};
 
 int64_t ThresholdOf(const FighterStats& enemy) {
   return enemy.lifePoints > 24 ? int64_t{enemy.lifePoints} - 9 : kNoThreshold;
@@ -740,7 +787,7 @@ int64_t ThresholdOf(const FighterStats& enemy) {
 // `full`: the draw, the loss, the means and the distributions too; without
 // it only the win chances, which is what advice needs.
 ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolution method,
-                  std::stop_token stop, bool full = true) {
+                  std::stop_token stop, Workspace& work, bool full = true) {
   ExactOdds result;
   SideModel ownSide = SideOf(own, enemy);
   SideModel enemySide = SideOf(enemy, own);
@@ -751,7 +798,9 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
   BuildHit(ownSide, useFft);
   BuildHit(enemySide, useFft);
 
-  Scratch scratch;
+  work.Prepare(LargestTotals(ownSide, enemySide, threshold),
+               std::max(ownSide.maxDealt, enemySide.maxDealt));
+  Scratch& scratch = work.scratch;
   FftScratch fft;
   auto exchange = [&](SideModel& side, std::vector<double>& v) {
     if (useFft)
@@ -765,11 +814,13 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
   // chances alone), and from 60000 on by exchanges left in the round, indexed
   // by the total less 60000.
   const int64_t lowEnd = std::min(threshold, kMarker);
-  std::vector<double> low{1.0};
-  std::vector<double> high[kMaxLeftInRound + 1];
-  std::vector<double> enemyTotals{1.0};
+  std::vector<double>& low = work.low;
+  std::vector<double>(&high)[kMaxLeftInRound + 1] = work.high;
+  std::vector<double>& enemyTotals = work.enemyTotals;
+  low.push_back(1.0);
+  enemyTotals.push_back(1.0);
   std::vector<double> enemyShown;
-  Tally tally;
+  Tally tally(work.enemy);
   tally.full = full;
   double exchanges = 0;
   // Where a total from 60000 on knocks the enemy out, as an index of high.
@@ -915,14 +966,16 @@ namespace exact_detail {
 
 ExactOdds ComputeExactOdds(const FighterStats& own, const FighterStats& enemy, Convolution method,
                            std::stop_token stop) {
-  return Compute(own, enemy, method, stop);
+  Workspace work;
+  return Compute(own, enemy, method, stop, work);
 }
 
 }  // namespace exact_detail
 
 ExactOdds ComputeExactOdds(const FighterStats& own, const FighterStats& enemy,
                            std::stop_token stop) {
-  return Compute(own, enemy, Convolution::Automatic, stop);
+  Workspace work;
+  return Compute(own, enemy, Convolution::Automatic, stop, work);
 }
 
 WilsonInterval Wilson95(int64_t successes, int64_t trials) {
@@ -966,12 +1019,13 @@ std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats&
     std::string reason;
   };
   std::vector<Known> known;
+  Workspace work;
   if (now.available) known.push_back({KeyOf(own, enemy), true, now.Win(), {}});
   auto oddsOf = [&](const FighterStats& raised) {
     const OddsKey key = KeyOf(raised, enemy);
     for (const Known& k : known)
       if (k.key == key) return k;
-    const ExactOdds o = Compute(raised, enemy, Convolution::Automatic, stop, false);
+    const ExactOdds o = Compute(raised, enemy, Convolution::Automatic, stop, work, false);
     known.push_back({key, o.available, o.Win(), o.reason});
     return known.back();
   };
