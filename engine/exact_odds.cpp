@@ -226,11 +226,14 @@ class PrefixSums {
  public:
   PrefixSums(const double* in, int64_t n, int64_t reach, bool sloped, Scratch& w)
       : in_(in), n_(n), reach_(reach) {
-    w.p0.resize(static_cast<std::size_t>(n + 2 * reach + 1));
+    // Never shrunk: growing again would fill the places with zeros only to
+    // overwrite them.
+    const std::size_t size = static_cast<std::size_t>(n + 2 * reach + 1);
+    if (w.p0.size() < size) w.p0.resize(size);
     p0_ = w.p0.data() + reach;
     std::fill(w.p0.begin(), w.p0.begin() + reach + 1, 0.0);
     if (sloped) {
-      w.p1.resize(w.p0.size());
+      if (w.p1.size() < size) w.p1.resize(size);
       p1_ = w.p1.data() + reach;
       std::fill(w.p1.begin(), w.p1.begin() + reach + 1, 0.0);
     }
