@@ -708,6 +708,41 @@ TEST(AdviseStats, RaisingAnOwnNumberNeverLowersTheWinChance) {
   }
 }
 
+TEST(AdviseStats, EachRaiseHasTheOddsOfTheRaisedNumbers) {
+  // Raises that change nothing the fight uses (armour still absorbing as
+  // much, a hit chance at its cap against agility 0, charisma still below the
+  // enemy's) and raises that change it, of a side with double attacks and one
+  // without, with and without a knockout, and numbers of very different sizes
+  // one after the other.
+  const std::pair<FighterStats, FighterStats> matchups[] = {
+      {Fighter(50, 40, 0, 0, 5, 20), Fighter(45, 0, 30, 200, 4, 12, 90)},
+      {Fighter(300, 250, 120, 900, 20, 600), Fighter(280, 260, 60, 1386, 15, 70, 3000)},
+      // The minimum raised by 10 passes the maximum.
+      {Fighter(10, 90, 0, 660, 1995, 2000), Fighter(90, 10, 5, 0, 0, 3, 25)},
+      {Fighter(50, 50, 101, 0, 0, 20000), Fighter(50, 50, 0, 0, 0, 30)},
+  };
+  for (const auto& [own, enemy] : matchups) {
+    const ExactOdds now = ComputeExactOdds(own, enemy);
+    ASSERT_TRUE(now.available) << now.reason;
+    const std::vector<StatAdvice> advice = AdviseStats(own, enemy, now);
+    ASSERT_EQ(advice.size(), kAdvisedStats.size());
+    for (const StatAdvice& a : advice) {
+      SCOPED_TRACE(static_cast<int>(a.stat));
+      EXPECT_EQ(a.now, now.Win());
+      for (int by : {1, 10}) {
+        FighterStats raised = own;
+        FieldOf(raised, a.stat) += by;
+        const ExactOdds direct = ComputeExactOdds(raised, enemy);
+        EXPECT_EQ(by == 1 ? a.plus1Available : a.plus10Available, direct.available) << by;
+        EXPECT_DOUBLE_EQ(by == 1 ? a.plus1 : a.plus10, direct.Win()) << by;
+        if (!direct.available) {
+          EXPECT_EQ(a.reason, direct.reason);
+        }
+      }
+    }
+  }
+}
+
 TEST(AdviseStats, NothingToAdviseWhenTheOddsHaveNoAnswer) {
   for (const StatAdvice& a :
        AdviseStats(Fighter(50, 40, 30, 100, 12, 7), Fighter(45, 45, 20, 200, 4, 12, 90))) {
