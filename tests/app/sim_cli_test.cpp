@@ -522,9 +522,16 @@ TEST(Execute, WhereTheModelHasNoAnswerALineSaysWhy) {
       {{{"edOurSkill", 50}, {"edOurDamageMin", 5}, {"edOurDamageMax", 10}},
        {"exact.reason", "advise.reason", "histogram.reason", "advise.edOurDamageMin.plus10"},
        {{"advise.edOurDamageMin.reason", "Own damage minimum 15 lies above the maximum 10"}}},
-      {{{"edEnemySkill", 50}, {"edEnemyDamageMin", 0}, {"edEnemyDamageMax", 1000000}},
+      {{{"edEnemySkill", 50},
+        {"edEnemyCharisma", 10},
+        {"edEnemyDamageMin", 0},
+        {"edEnemyDamageMax", 1000000}},
        {"exact.winChance"},
        {{"exact.reason", "Enemy damage per fight can reach 30000000"}}},
+      // Without a charisma advantage, one attack an exchange.
+      {{{"edEnemySkill", 50}, {"edEnemyDamageMin", 0}, {"edEnemyDamageMax", 1000000}},
+       {"exact.winChance"},
+       {{"exact.reason", "Enemy damage per fight can reach 15000000;"}}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> storage;
