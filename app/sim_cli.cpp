@@ -337,8 +337,10 @@ std::string UsageText() {
     }
   }
   text +=
-      "\nExit status: 0 on success, 1 when the output could not be written or memory\n"
-      "ran out, 2 for a bad command line, 3 when a --read imports nothing (the\n"
+      "\nExit status: 0 on success, 1 when the output could not be written (said on\n"
+      "standard error unless the output is closed, as a pipe whose reader has gone)\n"
+      "or memory ran out, 2 for a bad command line or a --read that cannot be read\n"
+      "(standard input too), 3 when a --read imports nothing (the\n"
       "reason, as the window would give it, goes to standard error). After 2 or 3\n"
       "nothing is run or printed.\n";
   return text;

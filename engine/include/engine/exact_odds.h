@@ -17,9 +17,9 @@ namespace arbalon {
 
 // The largest fight total (of either side, the knockout marker aside) that
 // the exact computation holds as a distribution; beyond it the odds are not
-// available. At the limit a computation takes about 60 MB and half a second;
-// hits of 0 to 5000 take a few tens of milliseconds, realistic numbers well
-// under one.
+// available. At the limit a computation takes about 130 MB and a tenth to a
+// quarter of a second (bench/exact_bench.cpp); hits of 0 to 5000 take about
+// a hundredth, realistic numbers well under a thousandth.
 inline constexpr int64_t kExactMaxTotal = int64_t{1} << 20;
 
 struct ExactOdds {
