@@ -801,8 +801,8 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
   BuildHit(ownSide, useFft);
   BuildHit(enemySide, useFft);
 
-  work.Prepare(LargestTotals(ownSide, enemySide, threshold),
-               std::max(ownSide.maxDealt, enemySide.maxDealt));
+  const Largest largest = LargestTotals(ownSide, enemySide, threshold);
+  work.Prepare(largest, std::max(ownSide.maxDealt, enemySide.maxDealt));
   Scratch& scratch = work.scratch;
   FftScratch fft;
   auto exchange = [&](SideModel& side, std::vector<double>& v) {
@@ -832,9 +832,32 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
           ? SIZE_MAX
           : static_cast<std::size_t>(std::max<int64_t>(threshold - kMarker, 0));
 
+  // For the win chance alone, what one side's totals cannot reach need not
+  // be carried: own damage above the enemy's largest total wins whatever
+  // follows (damage never falls), so its chance is counted as won at once;
+  // and enemy totals beyond the largest own total (its marker included) are
+  // above every own total, so only the chance of the enemy lying below one
+  // is needed, which the rest gives.
+  const int64_t sureWin = full ? INT64_MAX : largest.enemy + 1;
+  const int64_t ownTop = threshold == kNoThreshold
+                             ? largest.own
+                             : std::max(largest.own, std::min(largest.own, kMarker) + kMarker);
+  const std::size_t enemyKept = full ? SIZE_MAX : static_cast<std::size_t>(ownTop + 1);
+  // v[i] is the chance of own damage first + i.
+  auto settleSureWins = [&](std::vector<double>& v, int64_t first, double factor) {
+    if (sureWin == INT64_MAX) return;
+    const std::size_t from = static_cast<std::size_t>(std::max<int64_t>(sureWin - first, 0));
+    if (v.size() <= from) return;
+    double sure = 0;
+    for (std::size_t i = from; i < v.size(); ++i) sure += v[i];
+    tally.winOnPoints += factor * sure;
+    v.resize(from);
+  };
+
   for (int t = 1; t <= kMaxExchanges; ++t) {
     if (stop.stop_requested()) return Stopped();
     exchange(enemySide, enemyTotals);
+    if (enemyTotals.size() > enemyKept) enemyTotals.resize(enemyKept);
     tally.enemy.Update(enemyTotals, full);
     tally.ended = 0;
 
@@ -845,6 +868,7 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
       std::vector<double>& h = high[k];
       if (h.empty()) continue;
       exchange(ownSide, h);
+      settleSureWins(h, kMarker, 1.0);
       if (h.size() > knockoutAt) {
         tally.Settle(kMarker, h, knockoutAt, h.size(), 1.0, true);
         h.resize(knockoutAt);
@@ -855,6 +879,7 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
 
     // Below: a knockout, a step to 60000 or more, or on.
     exchange(ownSide, low);
+    settleSureWins(low, 0, rounds.played[t]);
     if (static_cast<int64_t>(low.size()) > lowEnd) {
       const std::size_t from = static_cast<std::size_t>(lowEnd);
       const std::size_t knockoutFrom =

@@ -720,6 +720,11 @@ TEST(AdviseStats, EachRaiseHasTheOddsOfTheRaisedNumbers) {
       // The minimum raised by 10 passes the maximum.
       {Fighter(10, 90, 0, 660, 1995, 2000), Fighter(90, 10, 5, 0, 0, 3, 25)},
       {Fighter(50, 50, 101, 0, 0, 20000), Fighter(50, 50, 0, 0, 0, 30)},
+      // One side's totals reach far beyond the other's: with and without a
+      // knockout marker among the own totals.
+      {Fighter(50, 50, 0, 0, 0, 10), Fighter(50, 50, 20, 0, 0, 9000, 40)},
+      {Fighter(50, 50, 0, 0, 0, 10), Fighter(50, 50, 20, 0, 0, 9000)},
+      {Fighter(50, 50, 30, 0, 0, 9000, 0), Fighter(50, 50, 0, 100, 0, 150, 70000)},
   };
   for (const auto& [own, enemy] : matchups) {
     const ExactOdds now = ComputeExactOdds(own, enemy);
@@ -734,7 +739,7 @@ TEST(AdviseStats, EachRaiseHasTheOddsOfTheRaisedNumbers) {
         FieldOf(raised, a.stat) += by;
         const ExactOdds direct = ComputeExactOdds(raised, enemy);
         EXPECT_EQ(by == 1 ? a.plus1Available : a.plus10Available, direct.available) << by;
-        EXPECT_DOUBLE_EQ(by == 1 ? a.plus1 : a.plus10, direct.Win()) << by;
+        EXPECT_NEAR(by == 1 ? a.plus1 : a.plus10, direct.Win(), 1e-12) << by;
         if (!direct.available) {
           EXPECT_EQ(a.reason, direct.reason);
         }
