@@ -838,15 +838,22 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
   // and enemy totals beyond the largest own total (its marker included) are
   // above every own total, so only the chance of the enemy lying below one
   // is needed, which the rest gives.
+  // A fight from 60000 on ends at a known exchange, by which the enemy total
+  // is smaller still.
   const int64_t sureWin = full ? INT64_MAX : largest.enemy + 1;
+  const int64_t enemyPerExchange = largest.enemy / kMaxExchanges;
+  auto sureWinBy = [&](int exchange) {
+    return full ? INT64_MAX : std::min(sureWin, exchange * enemyPerExchange + 1);
+  };
   const int64_t ownTop = threshold == kNoThreshold
                              ? largest.own
                              : std::max(largest.own, std::min(largest.own, kMarker) + kMarker);
   const std::size_t enemyKept = full ? SIZE_MAX : static_cast<std::size_t>(ownTop + 1);
-  // v[i] is the chance of own damage first + i.
-  auto settleSureWins = [&](std::vector<double>& v, int64_t first, double factor) {
-    if (sureWin == INT64_MAX) return;
-    const std::size_t from = static_cast<std::size_t>(std::max<int64_t>(sureWin - first, 0));
+  // v[i] is the chance of own damage first + i; from own damage `won` on,
+  // the fight is won.
+  auto settleSureWins = [&](std::vector<double>& v, int64_t first, double factor, int64_t won) {
+    if (won == INT64_MAX) return;
+    const std::size_t from = static_cast<std::size_t>(std::max<int64_t>(won - first, 0));
     if (v.size() <= from) return;
     double sure = 0;
     for (std::size_t i = from; i < v.size(); ++i) sure += v[i];
@@ -868,7 +875,7 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
       std::vector<double>& h = high[k];
       if (h.empty()) continue;
       exchange(ownSide, h);
-      settleSureWins(h, kMarker, 1.0);
+      settleSureWins(h, kMarker, 1.0, sureWinBy(t + k - 1));
       if (h.size() > knockoutAt) {
         tally.Settle(kMarker, h, knockoutAt, h.size(), 1.0, true);
         h.resize(knockoutAt);
@@ -879,7 +886,7 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
 
     // Below: a knockout, a step to 60000 or more, or on.
     exchange(ownSide, low);
-    settleSureWins(low, 0, rounds.played[t]);
+    settleSureWins(low, 0, rounds.played[t], sureWin);
     if (static_cast<int64_t>(low.size()) > lowEnd) {
       const std::size_t from = static_cast<std::size_t>(lowEnd);
       const std::size_t knockoutFrom =
