@@ -6,6 +6,7 @@
 #include <complex>
 #include <map>
 #include <numbers>
+#include <span>
 #include <utility>
 
 #include "engine/exact_odds_detail.h"
@@ -756,15 +757,19 @@ struct Workspace {
   Scratch scratch;
   std::vector<double> low;
   std::vector<double> high[kMaxLeftInRound + 1];
-  std::vector<double> enemyTotals;
-  EnemyAfter enemy;
+  // One per enemy settled against.
+  struct Opponent {
+    std::vector<double> totals;
+    EnemyAfter after;
+  };
+  std::vector<Opponent> opponents;
 
   // Empty, and room for the largest totals, so that no vector moves while it grows.
-  void Prepare(const Largest& l, int64_t reach) {
+  void Prepare(const Largest& l, int64_t reach, std::size_t enemies) {
     const std::size_t own = static_cast<std::size_t>(l.own + 1);
     const std::size_t enemy = static_cast<std::size_t>(l.enemy + 1);
     const std::size_t sums = std::max(own, enemy) + 2 * static_cast<std::size_t>(reach) + 1;
-    for (std::vector<double>* v : {&scratch.one, &scratch.two, &low, &enemyTotals}) {
+    for (std::vector<double>* v : {&scratch.one, &scratch.two, &low}) {
       v->clear();
       v->reserve(std::max(own, enemy));
     }
@@ -776,9 +781,14 @@ struct Workspace {
       h.clear();
       h.reserve(own);
     }
-    for (std::vector<double>* v : {&this->enemy.below, &this->enemy.at, &this->enemy.above}) {
-      v->clear();
-      v->reserve(enemy + 1);
+    opponents.resize(enemies);
+    for (Opponent& o : opponents) {
+      o.totals.clear();
+      o.totals.reserve(std::max(own, enemy));
+      for (std::vector<double>* v : {&o.after.below, &o.after.at, &o.after.above}) {
+        v->clear();
+        v->reserve(enemy + 1);
+      }
     }
   }
 };
@@ -789,20 +799,42 @@ int64_t ThresholdOf(const FighterStats& enemy) {
 
 // `full`: the draw, the loss, the means and the distributions too; without
 // it only the win chances, which is what advice needs.
-ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolution method,
-                  std::stop_token stop, Workspace& work, bool full = true) {
-  ExactOdds result;
-  SideModel ownSide = SideOf(own, enemy);
-  SideModel enemySide = SideOf(enemy, own);
-  const int64_t threshold = ThresholdOf(enemy);
-  result.reason = Unheld(own, enemy, ownSide, enemySide, threshold);
-  if (!result.reason.empty()) return result;
+struct Matchup {
+  FighterStats own;
+  FighterStats enemy;
+};
+
+// The odds of each matchup. All of them must give the own side the same
+// attacks and the enemy the same knockout threshold (raises of the own
+// agility or armour change the enemy's attacks only): the own fights are then
+// stepped once and settled against each enemy. `full` takes one matchup.
+std::vector<ExactOdds> ComputeAll(std::span<const Matchup> matchups, Convolution method,
+                                  std::stop_token stop, Workspace& work, bool full) {
+  std::vector<ExactOdds> results(matchups.size());
+  SideModel ownSide = SideOf(matchups[0].own, matchups[0].enemy);
+  const int64_t threshold = ThresholdOf(matchups[0].enemy);
+  std::vector<std::size_t> held;  // the matchups worked out
+  std::vector<SideModel> enemySides;
+  for (std::size_t j = 0; j < matchups.size(); ++j) {
+    SideModel e = SideOf(matchups[j].enemy, matchups[j].own);
+    results[j].reason = Unheld(matchups[j].own, matchups[j].enemy, ownSide, e, threshold);
+    if (!results[j].reason.empty()) continue;
+    held.push_back(j);
+    enemySides.push_back(std::move(e));
+  }
+  if (held.empty()) return results;
   const bool useFft = method == Convolution::Fft;
   BuildHit(ownSide, useFft);
-  BuildHit(enemySide, useFft);
-
-  const Largest largest = LargestTotals(ownSide, enemySide, threshold);
-  work.Prepare(largest, std::max(ownSide.maxDealt, enemySide.maxDealt));
+  Largest largest;
+  int64_t reach = ownSide.maxDealt;
+  for (SideModel& e : enemySides) {
+    BuildHit(e, useFft);
+    const Largest l = LargestTotals(ownSide, e, threshold);
+    largest.own = l.own;
+    largest.enemy = std::max(largest.enemy, l.enemy);
+    reach = std::max(reach, e.maxDealt);
+  }
+  work.Prepare(largest, reach, held.size());
   Scratch& scratch = work.scratch;
   FftScratch fft;
   auto exchange = [&](SideModel& side, std::vector<double>& v) {
@@ -819,12 +851,18 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
   const int64_t lowEnd = std::min(threshold, kMarker);
   std::vector<double>& low = work.low;
   std::vector<double>(&high)[kMaxLeftInRound + 1] = work.high;
-  std::vector<double>& enemyTotals = work.enemyTotals;
   low.push_back(1.0);
-  enemyTotals.push_back(1.0);
   std::vector<double> enemyShown;
-  Tally tally(work.enemy);
-  tally.full = full;
+  std::vector<Tally> tallies;
+  tallies.reserve(held.size());
+  for (Workspace::Opponent& o : work.opponents) {
+    o.totals.push_back(1.0);
+    tallies.emplace_back(o.after).full = full;
+  }
+  auto settle = [&](int64_t first, const std::vector<double>& w, std::size_t from, std::size_t to,
+                    double factor, bool knockout) {
+    for (Tally& t : tallies) t.Settle(first, w, from, to, factor, knockout);
+  };
   double exchanges = 0;
   // Where a total from 60000 on knocks the enemy out, as an index of high.
   const std::size_t knockoutAt =
@@ -857,16 +895,22 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
     if (v.size() <= from) return;
     double sure = 0;
     for (std::size_t i = from; i < v.size(); ++i) sure += v[i];
-    tally.winOnPoints += factor * sure;
+    for (Tally& t : tallies) t.winOnPoints += factor * sure;
     v.resize(from);
   };
 
   for (int t = 1; t <= kMaxExchanges; ++t) {
-    if (stop.stop_requested()) return Stopped();
-    exchange(enemySide, enemyTotals);
-    if (enemyTotals.size() > enemyKept) enemyTotals.resize(enemyKept);
-    tally.enemy.Update(enemyTotals, full);
-    tally.ended = 0;
+    if (stop.stop_requested()) {
+      for (std::size_t j : held) results[j] = Stopped();
+      return results;
+    }
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      std::vector<double>& totals = work.opponents[i].totals;
+      exchange(enemySides[i], totals);
+      if (totals.size() > enemyKept) totals.resize(enemyKept);
+      tallies[i].enemy.Update(totals, full);
+      tallies[i].ended = 0;
+    }
 
     // From 60000 on: a knockout ends the fight, else one exchange less is
     // left. high[0] was settled at the end of the last exchange, and each
@@ -877,7 +921,7 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
       exchange(ownSide, h);
       settleSureWins(h, kMarker, 1.0, sureWinBy(t + k - 1));
       if (h.size() > knockoutAt) {
-        tally.Settle(kMarker, h, knockoutAt, h.size(), 1.0, true);
+        settle(kMarker, h, knockoutAt, h.size(), 1.0, true);
         h.resize(knockoutAt);
       }
       high[k - 1].swap(h);
@@ -893,7 +937,7 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
           threshold == kNoThreshold
               ? low.size()
               : std::clamp(static_cast<std::size_t>(threshold), from, low.size());
-      tally.Settle(0, low, knockoutFrom, low.size(), rounds.played[t], true);
+      settle(0, low, knockoutFrom, low.size(), rounds.played[t], true);
       // Only when the threshold lies beyond 60000 do fights step into high.
       for (int k = 0; k <= kMaxLeftInRound; ++k) {
         const double weight = rounds.left[t][k];
@@ -907,15 +951,16 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
 
     // The end of the fight after the third round, and the stop at a round's
     // end from 60000 on.
-    tally.Settle(0, low, 0, low.size(), rounds.last[t], false);
-    tally.Settle(kMarker, high[0], 0, high[0].size(), 1.0, false);
+    settle(0, low, 0, low.size(), rounds.last[t], false);
+    settle(kMarker, high[0], 0, high[0].size(), 1.0, false);
     high[0].clear();
 
-    exchanges += t * tally.ended;
+    exchanges += t * tallies[0].ended;
     if (full) {
+      const std::vector<double>& enemyTotals = work.opponents[0].totals;
       if (enemyShown.size() < enemyTotals.size()) enemyShown.resize(enemyTotals.size(), 0.0);
       for (std::size_t i = 0; i < enemyTotals.size(); ++i)
-        enemyShown[i] += tally.ended * enemyTotals[i];
+        enemyShown[i] += tallies[0].ended * enemyTotals[i];
     }
 
     const bool running = std::any_of(std::begin(high), std::end(high),
@@ -932,17 +977,29 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
     }
     while (!v.empty() && v.back() == 0) v.pop_back();
   };
-  result.available = true;
-  result.winByKnockout = std::max(tally.winByKnockout, 0.0);
-  result.winOnPoints = std::max(tally.winOnPoints, 0.0);
-  result.draw = std::max(tally.draw, 0.0);
-  result.loss = std::max(tally.loss, 0.0);
-  result.meanExchanges = exchanges;
-  result.ownDamage = std::move(tally.own);
-  result.enemyDamage = std::move(enemyShown);
-  finish(result.ownDamage, result.ownMeanDamage);
-  finish(result.enemyDamage, result.enemyMeanDamage);
-  return result;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    ExactOdds& result = results[held[i]];
+    Tally& tally = tallies[i];
+    result.available = true;
+    result.winByKnockout = std::max(tally.winByKnockout, 0.0);
+    result.winOnPoints = std::max(tally.winOnPoints, 0.0);
+    result.draw = std::max(tally.draw, 0.0);
+    result.loss = std::max(tally.loss, 0.0);
+    if (!full) continue;
+    result.meanExchanges = exchanges;
+    result.ownDamage = std::move(tally.own);
+    result.enemyDamage = std::move(enemyShown);
+    finish(result.ownDamage, result.ownMeanDamage);
+    finish(result.enemyDamage, result.enemyMeanDamage);
+  }
+  return results;
+}
+
+ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolution method,
+                  std::stop_token stop) {
+  Workspace work;
+  const Matchup m{own, enemy};
+  return std::move(ComputeAll({&m, 1}, method, stop, work, true)[0]);
 }
 
 // What decides the odds: each side's attacks and the knockout threshold.
@@ -1001,16 +1058,14 @@ namespace exact_detail {
 
 ExactOdds ComputeExactOdds(const FighterStats& own, const FighterStats& enemy, Convolution method,
                            std::stop_token stop) {
-  Workspace work;
-  return Compute(own, enemy, method, stop, work);
+  return Compute(own, enemy, method, stop);
 }
 
 }  // namespace exact_detail
 
 ExactOdds ComputeExactOdds(const FighterStats& own, const FighterStats& enemy,
                            std::stop_token stop) {
-  Workspace work;
-  return Compute(own, enemy, Convolution::Automatic, stop, work);
+  return Compute(own, enemy, Convolution::Automatic, stop);
 }
 
 WilsonInterval Wilson95(int64_t successes, int64_t trials) {
@@ -1047,23 +1102,55 @@ std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats&
                                     const ExactOdds& now, std::stop_token stop) {
   // Only the win chance of a raise is shown, and many raises change nothing
   // the fight uses: each distinct fight is worked out once, win chances only.
+  // Those that leave the own attacks as they are (raises of agility and
+  // armour change the enemy's) share the stepping of the own fights.
   struct Known {
     OddsKey key;
-    bool available;
-    double win;
+    Matchup matchup;
+    bool done = false;
+    bool available = false;
+    double win = 0;
     std::string reason;
   };
   std::vector<Known> known;
-  Workspace work;
-  if (now.available) known.push_back({KeyOf(own, enemy), true, now.Win(), {}});
-  auto oddsOf = [&](const FighterStats& raised) {
-    const OddsKey key = KeyOf(raised, enemy);
-    for (const Known& k : known)
-      if (k.key == key) return k;
-    const ExactOdds o = Compute(raised, enemy, Convolution::Automatic, stop, work, false);
-    known.push_back({key, o.available, o.Win(), o.reason});
-    return known.back();
+  if (now.available) known.push_back({KeyOf(own, enemy), {own, enemy}, true, true, now.Win(), {}});
+  auto raise = [&](Stat stat, int32_t by) {
+    FighterStats raised = own;
+    int32_t& field = FieldOf(raised, stat);
+    field = WrapAdd(field, by);
+    return raised;
   };
+  auto find = [&](const OddsKey& key) {
+    return std::find_if(known.begin(), known.end(), [&](const Known& k) { return k.key == key; });
+  };
+  if (now.available)
+    for (Stat stat : kAdvisedStats)
+      for (int32_t by : {1, 10}) {
+        const FighterStats raised = raise(stat, by);
+        const OddsKey key = KeyOf(raised, enemy);
+        if (find(key) == known.end()) known.push_back({key, {raised, enemy}, false, false, 0, {}});
+      }
+  Workspace work;
+  for (std::size_t i = 0; i < known.size(); ++i) {
+    if (known[i].done) continue;
+    std::vector<std::size_t> group;
+    std::vector<Matchup> matchups;
+    for (std::size_t j = i; j < known.size(); ++j)
+      if (!known[j].done && known[j].key.own == known[i].key.own &&
+          known[j].key.threshold == known[i].key.threshold) {
+        group.push_back(j);
+        matchups.push_back(known[j].matchup);
+      }
+    const std::vector<ExactOdds> odds =
+        ComputeAll(matchups, Convolution::Automatic, stop, work, false);
+    for (std::size_t g = 0; g < group.size(); ++g) {
+      Known& k = known[group[g]];
+      k.done = true;
+      k.available = odds[g].available;
+      k.win = odds[g].Win();
+      k.reason = odds[g].reason;
+    }
+  }
   std::vector<StatAdvice> advice;
   for (Stat stat : kAdvisedStats) {
     StatAdvice a;
@@ -1071,13 +1158,8 @@ std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats&
     a.reason = now.reason;
     if (now.available) {
       a.now = now.Win();
-      FighterStats raised = own;
-      int32_t& field = FieldOf(raised, stat);
-      const int32_t value = field;
-      field = WrapAdd(value, 1);
-      const Known one = oddsOf(raised);
-      field = WrapAdd(value, 10);
-      const Known ten = oddsOf(raised);
+      const Known& one = *find(KeyOf(raise(stat, 1), enemy));
+      const Known& ten = *find(KeyOf(raise(stat, 10), enemy));
       a.plus1 = one.win;
       a.plus10 = ten.win;
       a.plus1Available = one.available;
