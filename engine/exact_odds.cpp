@@ -225,8 +225,7 @@ void AddSloped(double* __restrict o, const double* __restrict high, const double
 // the output reads them back while they are still in the cache.
 class PrefixSums {
  public:
-  PrefixSums(const double* in, int64_t n, int64_t reach, bool sloped, Scratch& w)
-      : in_(in), n_(n), reach_(reach) {
+  PrefixSums(const double* in, int64_t n, int64_t reach, bool sloped, Scratch& w) : in_(in), n_(n) {
     // Never shrunk: growing again would fill the places with zeros only to
     // overwrite them.
     const std::size_t size = static_cast<std::size_t>(n + 2 * reach + 1);
@@ -279,7 +278,6 @@ class PrefixSums {
  private:
   const double* in_;
   int64_t n_;
-  int64_t reach_;
   double* p0_ = nullptr;
   double* p1_ = nullptr;
   int64_t done_ = 0;
