@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <iostream>
@@ -366,8 +368,10 @@ std::string UsageText() {
     }
   }
   text +=
-      "\nExit status: 0 on success, 1 when the output could not be written or memory\n"
-      "ran out, 2 for a bad command line, 3 when a --read imports nothing (the\n"
+      "\nExit status: 0 on success, 1 when the output could not be written (said on\n"
+      "standard error unless the output is closed, as a pipe whose reader has gone)\n"
+      "or memory ran out, 2 for a bad command line or a --read that cannot be read\n"
+      "(standard input too), 3 when a --read imports nothing (the\n"
       "reason, as the window would give it, goes to standard error). After 2 or 3\n"
       "nothing is run or printed.\n";
   return text;
@@ -667,6 +671,26 @@ std::variant<Report, Failure> Execute(const Options& options, std::istream& in) 
   return report;
 }
 
+namespace {
+
+// The whole output at once: 0 when it all went out, else 1. A reader that has
+// gone (a closed pipe: "arbalon-sim ... | head") or an output that was never
+// open wanted no more and is not told; any other failure, a full disk say, is
+// said on standard error.
+int Emit(const std::string& text, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out << text;
+  out.flush();
+  if (out) return 0;
+  const int error = errno;
+  if (error == EPIPE || error == EBADF) return 1;
+  err << Cat({kProgram, ": could not write the output", error ? ": " : "",
+              error ? std::strerror(error) : "", "\n"});
+  return 1;
+}
+
+}  // namespace
+
 int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
   std::variant<Report, Failure> result = Execute(options, in);
   for (const std::string& warning : options.warnings)
@@ -677,13 +701,8 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     return failure->exitCode;
   }
   const Report& report = std::get<Report>(result);
-  out << (options.format == OutputFormat::Json ? WriteJson(report) : WriteText(report));
-  out.flush();
-  if (!out) {
-    err << kProgram << ": could not write the output\n";
-    return 1;
-  }
-  return 0;
+  return Emit(options.format == OutputFormat::Json ? WriteJson(report) : WriteText(report), out,
+              err);
 }
 
 namespace {
@@ -696,11 +715,7 @@ int MainOrThrow(std::span<const std::string_view> args, std::istream& in, std::o
     return 2;
   }
   const Options& options = std::get<Options>(parsed);
-  if (options.help) {
-    out << UsageText();
-    out.flush();
-    return out ? 0 : 1;
-  }
+  if (options.help) return Emit(UsageText(), out, err);
   return Run(options, in, out, err);
 }
 
