@@ -17,6 +17,7 @@
 #include "engine/batch.h"
 #include "engine/codepage.h"
 #include "engine/run_batch.h"
+#include "engine/stat_plan.h"
 #include "import/page_import.h"
 #include "import/read_in_hint.h"
 
@@ -240,6 +241,8 @@ const std::vector<OptionSpec>& Table() {
        "win chance in percent with the own FIELD raised by 1 and by 10, for\n"
        "edOurSkill, edOurAgility, edOurCharisma, edOurArmour, edOurDamageMin\n"
        "and edOurDamageMax (strength and constitution play no part in a fight).\n"
+       "advise.edOurArmour.nextStep=K is the armour to add before a hit is\n"
+       "absorbed differently (the next step of absorption).\n"
        "advise.FIELD.reason=TEXT stands for a raise without an exact answer,\n"
        "advise.reason=TEXT for all of them when the fields have none.",
        [](std::string_view, Options& o) -> std::optional<std::string> {
@@ -397,7 +400,10 @@ std::optional<ExactFigures> MakeExactFigures(const Options& options, const Contr
   figures.histogram = options.histogram;
   figures.odds = ComputeExactOdds(own, enemy);
   if (options.exact && batch) figures.interval = Wilson95(batch->fightsWon, batch->fightsRun);
-  if (options.advise) figures.advice = AdviseStats(own, enemy, figures.odds);
+  if (options.advise) {
+    figures.advice = AdviseStats(own, enemy, figures.odds);
+    figures.armourNextStep = ArmourForNextStep(own.armour);
+  }
   return figures;
 }
 
@@ -457,6 +463,8 @@ std::string ExactText(const ExactFigures& x) {
         if (a.plus10Available)
           out += Cat({"advise.", field, ".plus10=", Fixed(100 * a.plus10), "\n"});
         if (!a.available) out += Cat({"advise.", field, ".reason=", a.reason, "\n"});
+        if (a.stat == Stat::armour && x.armourNextStep)
+          out += Cat({"advise.", field, ".nextStep=", std::to_string(*x.armourNextStep), "\n"});
       }
     }
   }
@@ -504,6 +512,8 @@ std::string ExactJson(const ExactFigures& x) {
         if (a.plus1Available) members.push_back(Cat({"\"plus1\": ", Fixed(100 * a.plus1)}));
         if (a.plus10Available) members.push_back(Cat({"\"plus10\": ", Fixed(100 * a.plus10)}));
         if (!a.available) members.push_back(Cat({"\"reason\": ", JsonString(a.reason)}));
+        if (a.stat == Stat::armour && x.armourNextStep)
+          members.push_back(Cat({"\"nextStep\": ", std::to_string(*x.armourNextStep)}));
         out += Cat({i ? ",\n" : "\n", "    ", JsonString(AdvisedField(a.stat)), ": {"});
         for (std::size_t m = 0; m < members.size(); ++m) out += Cat({m ? ", " : "", members[m]});
         out += "}";

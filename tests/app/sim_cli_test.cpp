@@ -23,6 +23,7 @@
 #include "engine/exact_odds.h"
 #include "engine/format.h"
 #include "engine/numbers.h"
+#include "engine/stat_plan.h"
 
 namespace arbalon::sim {
 namespace {
@@ -408,6 +409,7 @@ TEST(Execute, EachOptionAddsItsExactLinesOnly) {
     const std::string field(NameOf(WindowFighters::FieldOf(Side::Own, stat)));
     advice.push_back("advise." + field + ".plus1");
     advice.push_back("advise." + field + ".plus10");
+    if (stat == Stat::armour) advice.push_back("advise." + field + ".nextStep");
   }
   struct Case {
     std::vector<std::string_view> options;
@@ -556,7 +558,7 @@ TEST(Execute, JsonShowsTheExactFiguresAsNumbers) {
       const char* pattern :
       {R"("exact": \{(\n    "[A-Za-z]+": \d+\.\d{6},?){8}\n  \})",
        R"("interval": \{\n    "winChance": \{"low": \d+\.\d{6}, "high": \d+\.\d{6}\}\n  \})",
-       R"("advise": \{(\n    "edOur[A-Za-z]+": \{"plus1": \d+\.\d{6}, "plus10": \d+\.\d{6}\},?){6}\n  \})"}) {
+       R"("advise": \{(\n    "edOur[A-Za-z]+": \{"plus1": \d+\.\d{6}, "plus10": \d+\.\d{6}(, "nextStep": \d+)?\},?){6}\n  \})"}) {
     EXPECT_TRUE(std::regex_search(json, std::regex(pattern))) << pattern;
   }
   // The histograms are long: read element by element (a regular expression
@@ -579,6 +581,11 @@ TEST(Execute, JsonShowsTheExactFiguresAsNumbers) {
     EXPECT_GT(count, 1) << side;
   }
   EXPECT_NE(json.find("\"histogram\": {\n    \"own\": ["), std::string::npos);
+  // The armour to add for the next step of absorption: 100 absorbs one
+  // point per hit until 132.
+  EXPECT_NE(json.find("\"edOurArmour\": {\"plus1\": "), std::string::npos);
+  EXPECT_NE(json.find(", \"nextStep\": " + std::to_string(*ArmourForNextStep(UsualOwn().armour)) + "}"),
+            std::string::npos);
 }
 
 TEST(Main, HelpDescribesEveryOption) {

@@ -115,6 +115,8 @@ struct ExactFigures {
   bool histogram = false;
   std::optional<WilsonInterval> interval;         // of the batch's win chance, when one ran
   std::optional<std::vector<StatAdvice>> advice;  // one per kAdvisedStats
+  // With the advice: the armour to add for the next step of absorption.
+  std::optional<int32_t> armourNextStep;
 };
 
 // What the options ask of the exact model, for the numbers in the window;
