@@ -81,6 +81,12 @@ void Program::BuildOptionsWindow() {
   TakeLooks(WindowId::Options);
   frontEnd_.CreateWindow(WindowId::Options);
   LoadStartupFiles(store_, store_);
+  frontEnd_.SetToolTip(btnRead, HintTexts.readInTip);
+}
+
+void Program::LanguageLoaded() {
+  frontEnd_.SetToolTip(btnRead, HintTexts.readInTip);
+  analysis_.TextsChanged();
 }
 
 void Program::StartUp() {
@@ -156,6 +162,15 @@ void Program::Clicked(ControlId id) {
   analysis_.InputMayHaveChanged();
 }
 
+void Program::ShiftClicked(ControlId id) {
+  if (id != btnRead) {
+    Clicked(id);
+    return;
+  }
+  ReadIn(true);
+  analysis_.InputMayHaveChanged();
+}
+
 void Program::PointerEntered(ControlId id) {
   switch (id) {
     case lblAuthorLink:
@@ -213,7 +228,7 @@ void Program::ComboPicked(ControlId id, int index) {
   store_.TakeText(id, store_.ItemText(id, index));
   if (id == cbLanguage) {
     ChangeLanguage(store_);
-    analysis_.TextsChanged();
+    LanguageLoaded();
   }
 }
 
@@ -223,7 +238,7 @@ void Program::ComboTyped(ControlId id, std::string_view text) {
   store_.TakeCurrentIndex(id, -1);
   if (id == cbLanguage) {
     ChangeLanguage(store_);
-    analysis_.TextsChanged();
+    LanguageLoaded();
   }
 }
 
@@ -357,14 +372,22 @@ bool Program::Showing(WindowId window) const {
 
 // --- The main window's handlers ----------------------------------------------------
 
-void Program::ReadIn() {
+void Program::ReadIn(bool intoOwn) {
   const std::string clipboard = frontEnd_.ClipboardText();
   const std::string_view page = PageText(clipboard);
   const std::optional<BrowserLayout> layout = CurrentBrowserLayout(store_);
-  if (ImportPage(store_, page, layout, InstantSimulateOn(store_)) != ImportOutcome::Refused) return;
+  const ReadInReport report = reader_.Read(store_, page, ParseOption, CurrentLanguageFile, layout,
+                                           InstantSimulateOn(store_), intoOwn);
+  if (report.outcome != ImportOutcome::Refused) {
+    ShowReadInNote(DescribeReading(report, HintTexts, store_));
+    return;
+  }
   // The page wrote nothing: say why, blocking nothing and changing no field.
-  const std::string why = ReadInHint(page, CurrentLanguageFile, layout);
-  if (!why.empty()) frontEnd_.ShowHint(btnRead, why, kReadInHintMs);
+  ShowReadInNote(ReadInHint(page, CurrentLanguageFile, layout));
+}
+
+void Program::ShowReadInNote(std::string_view note) {
+  if (!note.empty()) frontEnd_.ShowHint(btnRead, note, kReadInHintMs);
 }
 
 void Program::Simulate() {

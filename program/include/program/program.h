@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/control_store.h"
+#include "import/read_in_hint.h"
 #include "program/analysis.h"
 #include "program/front_end.h"
 #include "program/layout.h"
@@ -60,6 +61,9 @@ class Program {
   // --- Events, as the front end reports them --------------------------------
 
   void Clicked(ControlId id);
+  // A click with Shift held. On btnRead: the read-in into the own fields,
+  // whatever the page; elsewhere a click.
+  void ShiftClicked(ControlId id);
   void PointerEntered(ControlId id);
   void PointerLeft(ControlId id);
   void TimerTicked(ControlId timer);
@@ -103,7 +107,10 @@ class Program {
   void ShowSecondaryWindow(WindowId window);
   bool Showing(WindowId window) const;
 
-  void ReadIn();
+  // The read-in behind btnRead; `intoOwn` fills the own fields whatever the
+  // page says. Every layout and language file is tried; a note at the button
+  // says what read the page, or why nothing did.
+  void ReadIn(bool intoOwn = false);
   void Simulate();
   void OpenAuthorSite(WindowId owner);
   void BlinkStep();
@@ -135,6 +142,8 @@ class Program {
   void RemoveTrayIcon();
   void RestoreMainWindow();
   void LockPickerWhileRunning();
+  void LanguageLoaded();
+  void ShowReadInNote(std::string_view note);
 
   ControlStore& store_;
   FrontEnd& frontEnd_;
@@ -144,6 +153,7 @@ class Program {
   bool iconPresent_ = false;
   bool iconAdded_ = false;  // ever
   std::string iconTip_;
+  PageReader reader_;  // remembers, for this run, what read the last page
   LiveAnalysis analysis_;  // last: gone before anything it reaches
 };
 
