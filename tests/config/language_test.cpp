@@ -395,8 +395,33 @@ TEST(ShippedLanguageFiles, SetEveryTextAndLabel) {
       EXPECT_TRUE(ParseOption == labels);
     } else {
       EXPECT_EQ(window.Text(ControlId::btnRead), "Read in");
-      EXPECT_TRUE(ParseOption == EnglishLabels());
+      TParseOption labels = EnglishLabels();
+      labels.ownPage = "on your own page, in forum signatures";
+      EXPECT_TRUE(ParseOption == labels);
     }
+  }
+  ParseOption = {};
+}
+
+// The sentence of the own page: the Russian one without the key, none with
+// an empty value.
+TEST(ParseOptionOwnPage, ComesFromTheKeyOrIsTheRussianSentence) {
+  const struct {
+    const char* file;
+    std::string ownPage;
+  } cases[] = {
+      {"[ParseOption]\r\nStrength=Strength\r\n", Utf8ToCp1251(
+           "использовать на своей странице, в подписи на форумах и т.д. Вы")},
+      {"[ParseOption]\r\nOwnPage=\r\n", ""},
+      {"[ParseOption]\r\nOwnPage= in forum signatures \r\n", "in forum signatures"},
+      {"[Interface]\r\nOwnPage=elsewhere\r\n", std::string(kDefaultOwnPageSentence)},
+  };
+  const TempFolder folder;
+  for (const auto& c : cases) {
+    WriteBytes(folder / "x.lng", c.file);
+    HeadlessWindow window;
+    ASSERT_TRUE(LoadLanguageFileFromPath(window, folder / "x.lng"));
+    EXPECT_EQ(ParseOption.ownPage, c.ownPage) << c.file;
   }
   ParseOption = {};
 }

@@ -97,8 +97,13 @@ TEST_F(StartUpTest, AReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
   Fe().clipboardText = [&] { return page; };
 
   Fe().Button(ControlId::btnRead)->click();
-  EXPECT_EQ(C().Text(ControlId::edEnemyStrength), "") << "not a FireFox page";
+  EXPECT_EQ(C().Text(ControlId::edEnemyStrength), "52") << "not a FireFox page: IE's markers";
+  ASSERT_NE(Fe().Hint(), nullptr);
+  EXPECT_TRUE(Fe().Hint()->text().contains(QString::fromUtf8("«Ослик»")))
+      << Fe().Hint()->text().toStdString();
+  EXPECT_TRUE(B(ControlId::rbFireFox)->isChecked()) << "the choice stays";
 
+  C().SetText(ControlId::edEnemyStrength, "");
   B(ControlId::rbIE)->click();
   Fe().Button(ControlId::btnRead)->click();
   EXPECT_EQ(C().Text(ControlId::edEnemyStrength), "52");
