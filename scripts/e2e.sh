@@ -289,15 +289,33 @@ click_icon 1
 wait_for 10 main_shown
 w=$(main_window)
 
-# A FireFox page copied on Linux, read in under the Opera layout: refused,
-# with a note at btnRead that says which layout reads it.
+# A FireFox page copied on Linux, read in under the Opera layout, which does
+# not read it: the FireFox layout does, and a note at btnRead says so.
 check "an LF copy of the own FireFox page is on the X clipboard" copy_page page_firefox_own.txt
 activate "$w"
 click_control "$w" btnRead
-check "a refused read-in shows the note at btnRead" wait_for 5 hint_shown
+check "a page that only another layout reads shows the note at btnRead" wait_for 5 hint_shown
 check "the note leaves the main window active" main_active
 click_control "$w" lblSimulationCount
 check "the next click takes the note away" wait_for 5 hint_gone
+rm -f "$ini"
+close_main
+wait_for 10 main_hidden
+read_under_opera() { ini_has 'Brouser=Opera' && ini_has 'Sila=45' && ini_has 'UronUp=19'; }
+check "the LF page was read in under Opera, and Opera stays chosen" wait_for 10 read_under_opera
+click_icon 1
+wait_for 10 main_shown
+w=$(main_window)
+
+# A page that nothing reads: refused, with a note that says why.
+printf 'Сила\n0\n' | xclip -selection clipboard -i
+activate "$w"
+click_control "$w" btnRead
+check "a refused read-in shows the note at btnRead" wait_for 5 hint_shown
+click_control "$w" lblSimulationCount
+check "the next click takes that note away" wait_for 5 hint_gone
+check "an LF copy of the own FireFox page is on the X clipboard again" \
+  copy_page page_firefox_own.txt
 
 activate "$w"
 click_control "$w" btnOptions

@@ -290,10 +290,13 @@ click_on "$w" btnRead
 sleep 1
 own_fields_read() { field_is "$w" edOurStrength 45 && field_is "$w" edOurDamageMax 19; }
 check "the own page read in from the clipboard fills the own fields" own_fields_read
-copy_page page_firefox_enemy.txt
+# GNOME Web's copy, bare line feeds, which only the Opera layout reads: the
+# read-in tries it after FireFox, the layout chosen.
+copy_page page_opera_enemy_lf.txt
 click_on "$w" btnRead
 sleep 1
-check "the enemy page fills the enemy fields" field_is "$w" edEnemyConstitution 61
+check "an LF enemy page that only another layout reads fills the enemy fields" \
+  field_is "$w" edEnemyConstitution 61
 win_chance_is_a_result() {
   local got
   got=$(field_text "$w" edWinChance)
