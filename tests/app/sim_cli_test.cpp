@@ -765,7 +765,9 @@ TEST_F(ReadInRefusedTest, BytesReadAsTheClipboardWouldHandThemOver) {
     testing::WriteBytes(file, c.bytes);
     const Outcome o = RunMain({"--read", file, "--no-batch"});
     EXPECT_EQ(o.exitCode, c.exitCode) << c.name << o.err;
-    if (c.exitCode == 0) EXPECT_EQ(Fields(o.out)["edEnemySkill"], "47") << c.name;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(Fields(o.out)["edEnemySkill"], "47") << c.name;
+    }
     if (c.note.empty()) {
       // Read with Russian.lng, which the note names.
       EXPECT_EQ(o.err, "arbalon-sim: --read " + file + ": Read with the labels of Russian.lng.\n")
@@ -774,8 +776,9 @@ TEST_F(ReadInRefusedTest, BytesReadAsTheClipboardWouldHandThemOver) {
       EXPECT_NE(o.err.find(c.note), std::string::npos) << c.name << o.err;
     }
     // --strict takes the bytes as they are: no mark is looked at.
-    if (c.exitCode == 0 && std::string_view(c.name) != "nul-after")
+    if (c.exitCode == 0 && std::string_view(c.name) != "nul-after") {
       EXPECT_EQ(RunMain({"--strict", "--read", file, "--no-batch"}).exitCode, 3) << c.name;
+    }
   }
 }
 

@@ -282,10 +282,11 @@ TEST_F(ReadInSearchTest, TheLenientReadingTakesLabelsThatBeginALine) {
     program().Clicked(btnClear);
     const std::string note = ReadIn(RussianPage(c.stats));
     EXPECT_EQ(Enemy(), c.enemy.empty() ? kEmpty : c.enemy) << c.stats;
-    if (!c.enemy.empty())
+    if (!c.enemy.empty()) {
       EXPECT_EQ(note, "Вчитано нестрого: каждое значение после своего названия в начале строки.");
-    else
+    } else {
       EXPECT_EQ(note.find("Вчитано"), std::string::npos) << "the hint explains: " << note;
+    }
     EXPECT_EQ(Own(), kEmpty);
   }
 }
