@@ -403,6 +403,32 @@ TEST(ShippedLanguageFiles, SetEveryTextAndLabel) {
   ParseOption = {};
 }
 
+// The notes of a read-in that needed more than the chosen layout and labels:
+// English.lng says what the built-in texts say, Russian.lng has its own.
+TEST(ShippedLanguageFiles, HoldTheReadInNotes) {
+  const ReadInHintTexts english;
+  const std::vector<std::string ReadInHintTexts::*> notes = {
+      &ReadInHintTexts::readWithLayout,   &ReadInHintTexts::readWithLanguage,
+      &ReadInHintTexts::readWithBoth,     &ReadInHintTexts::readLeniently,
+      &ReadInHintTexts::readLenientlyWithLanguage, &ReadInHintTexts::readAsUtf8,
+      &ReadInHintTexts::cutAtNul,         &ReadInHintTexts::valueAfterBlanks,
+      &ReadInHintTexts::blanksRule,       &ReadInHintTexts::readInTip};
+  for (const char* name : {"English.lng", "Russian.lng"}) {
+    HeadlessWindow window;
+    ASSERT_TRUE(LoadLanguageFileFromPath(window, std::string(ARBALON_LANG_SOURCE) + "/" + name));
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      if (std::string_view(name) == "English.lng") {
+        EXPECT_EQ(HintTexts.*notes[i], english.*notes[i]) << name << " " << i;
+      } else {
+        EXPECT_NE(HintTexts.*notes[i], english.*notes[i]) << name << " " << i;
+        EXPECT_FALSE((HintTexts.*notes[i]).empty()) << name << " " << i;
+      }
+    }
+  }
+  HintTexts = {};
+  ParseOption = {};
+}
+
 // The sentence of the own page: the Russian one without the key, none with
 // an empty value.
 TEST(ParseOptionOwnPage, ComesFromTheKeyOrIsTheRussianSentence) {
