@@ -268,6 +268,9 @@ TEST_F(ReadInSearchTest, TheLenientReadingTakesLabelsThatBeginALine) {
       // Not a label in the middle of a line: the first that begins one counts.
       {"Кольцо: +5 Сила\r\nСила\t52\r\n" + rest + "Урон\t15 - 24\r\n", kEnemy},
       {"Кольцо: +5 Сила\r\n" + rest + "Урон\t15 - 24\r\n", {}},
+      {"Кольцо: Сила 5\r\nСила\t52\r\n" + rest + "Урон\t15 - 24\r\n", kEnemy},
+      {"Кольцо: Сила 5\r\n" + rest + "Урон\t15 - 24\r\n", {}},
+      {"Сила\t52\r\n" + rest + "Оружие: Урон 1 - 2\r\nУрон\t15 - 24\r\n", kEnemy},
       // A label followed by a word is no value.
       {"Сила воли 3\r\nСила\t52\r\n" + rest + "Урон\t15 - 24\r\n", kEnemy},
       // Still refused: a value of 0, a missing label, damage without its hyphen.
