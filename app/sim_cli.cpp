@@ -20,6 +20,7 @@
 #include "engine/run_batch.h"
 #include "import/page_import.h"
 #include "import/read_in_hint.h"
+#include "program/layout.h"
 
 namespace arbalon::sim {
 namespace {
@@ -329,6 +330,36 @@ const std::vector<OptionSpec>& Table() {
          o.histogram = true;
          return std::nullopt;
        }},
+      {"--opponents", "FILE",
+       "Rank the opponents of an opponents file (as the window keeps it in\n"
+       "opponents.csv) by their exact odds against the own numbers: for each,\n"
+       "highest win chance first, opponent.K.name, opponent.K.winChance and\n"
+       "opponent.K.knockoutChance in percent (opponent.K.reason for one without\n"
+       "an exact answer, last); in JSON an array \"opponents\". Rows that cannot\n"
+       "be read are left out with a line on standard error. The file is only read.",
+       [](std::string_view value, Options& o) -> std::optional<std::string> {
+         auto loaded = LoadOpponentsForRun(std::string(value));
+         if (auto* error = std::get_if<std::string>(&loaded)) return Cat({"--opponents: ", *error});
+         o.opponents = std::get<OpponentsFile>(std::move(loaded));
+         for (const OpponentsEntry& e : o.opponents->entries)
+           if (const auto* bad = std::get_if<UnreadableRow>(&e))
+             o.warnings.push_back(Cat({"--opponents ", value, " line ", std::to_string(bad->line),
+                                       ": ", bad->why, "; the row is left out"}));
+         return std::nullopt;
+       }},
+      {"--plan", "N",
+       "Split N new points (0 to 1000) over the own skill, agility and charisma\n"
+       "for the highest mean exact win chance over the opponents of --opponents,\n"
+       "or against the enemy fields without it: plan.edOurSkill, plan.edOurAgility\n"
+       "and plan.edOurCharisma (points added), plan.winChance and\n"
+       "plan.winChanceBefore (percent); in JSON an object \"plan\". Among splits\n"
+       "as good as each other, the one with the most skill, then agility.",
+       [](std::string_view value, Options& o) -> std::optional<std::string> {
+         auto points = ParsePlanPoints(value);
+         if (auto* error = std::get_if<std::string>(&points)) return *error;
+         o.planPoints = std::get<int32_t>(points);
+         return std::nullopt;
+       }},
       {"--format", "text|json",
        "Print NAME=VALUE lines and message=TEXT lines (text, the default),\n"
        "or one JSON object {\"fields\": {...}, \"messages\": [...]}, in which the\n"
@@ -391,7 +422,8 @@ std::string UsageText() {
       "Usage: arbalon-sim [--read FILE]... [--layout FireFox|Safari|Opera|IE|none]\n"
       "                   [--language FILE] [--encoding cp1251|utf-8] [--strict]\n"
       "                   [--set NAME=VALUE]... [--no-batch] [--exact] [--advise]\n"
-      "                   [--histogram] [--format text|json]\n"
+      "                   [--histogram] [--opponents FILE] [--plan N]\n"
+      "                   [--format text|json]\n"
       "\n"
       "Simulates a batch of fights on a window without a screen: reads in the\n"
       "given pages and sets the named input fields, in the order given, runs one\n"
@@ -581,6 +613,8 @@ std::string WriteText(const Report& report) {
       out += Cat({section.name, ".", e.name, "=", e.text, "\n"});
   }
   if (report.exact) out += ExactText(*report.exact);
+  if (report.opponents) out += OpponentsText(*report.opponents);
+  if (report.plan) out += PlanText(*report.plan);
   for (const std::string& m : report.messages) out += Cat({"message=", m, "\n"});
   return out;
 }
@@ -665,6 +699,8 @@ std::string WriteJson(const Report& report) {
         {"  ", JsonString(section.name), ": {", JsonMembers(section.entries, "    "), "\n  },\n"});
   }
   if (report.exact) out += ExactJson(*report.exact);
+  if (report.opponents) out += OpponentsJson(*report.opponents);
+  if (report.plan) out += PlanJson(*report.plan);
   out += "  \"messages\": [";
   for (std::size_t i = 0; i < report.messages.size(); ++i) {
     if (i) out += ", ";
@@ -691,6 +727,8 @@ std::variant<Report, Failure> Execute(const Options& options, std::istream& in,
   } else {
     LoadLanguageFile(session.window, "English.lng");
   }
+  // The notes name a layout by its caption in the options window.
+  ApplyWindowTexts(session.window);
   for (const Action& action : options.actions) {
     if (std::optional<Failure> failure = action(session)) return *std::move(failure);
   }
@@ -699,10 +737,21 @@ std::variant<Report, Failure> Execute(const Options& options, std::istream& in,
   if (options.runBatch) batch = RunBatch(session.window);
   Report report = MakeReport(session.window, session.window.Messages(), batch);
   report.exact = MakeExactFigures(options, session.window, batch);
+  const FighterStats own = FieldNumbers(session.window, Side::Own);
+  if (options.opponents) report.opponents = RankOpponents(own, *options.opponents);
+  if (options.planPoints) {
+    std::vector<FighterStats> against;
+    if (options.opponents) against = OpponentNumbers(*options.opponents);
+    if (against.empty()) against.push_back(FieldNumbers(session.window, Side::Enemy));
+    report.plan = PlanStatPoints(own, against, *options.planPoints);
+  }
   return report;
 }
 
 int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  // Warnings of the command line first, then the read-ins' notes as they come.
+  for (const std::string& warning : options.warnings)
+    err << Cat({kProgram, ": ", OneLine(warning), "\n"});
   std::variant<Report, Failure> result = Execute(options, in, &err);
   if (const auto* failure = std::get_if<Failure>(&result)) {
     // The line is made whole first: memory running out halfway writes none of it.

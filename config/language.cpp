@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,7 @@ constexpr AnalysisKey kAnalysis[] = {
     {"TipNoBatch", &AnalysisTexts::tipNoBatch},
     {"TipChanged", &AnalysisTexts::tipChanged},
     {"TipOpen", &AnalysisTexts::tipOpen},
+    {"NoLifePoints", &AnalysisTexts::noLifePoints},
     {"Outcomes", &AnalysisTexts::outcomes},
     {"Win", &AnalysisTexts::win},
     {"Knockout", &AnalysisTexts::knockout},
@@ -133,6 +135,35 @@ constexpr AnalysisKey kAnalysis[] = {
     {"Assumes", &AnalysisTexts::assumes},
 };
 
+// The keys of the options and help windows and of the translation notice.
+constexpr WindowTextKey kWindowTexts[] = {
+    {"Interface", "TranslateNotice", ControlId::lblTranslateNotice},
+    {"Options", "Caption", ControlId::OptionsForm},
+    {"Options", "Ok", ControlId::btnOptionsOk},
+    {"Options", "Cancel", ControlId::btnOptionsCancel},
+    {"Options", "Browser", ControlId::gbBrowser},
+    {"Options", "FireFox", ControlId::rbFireFox},
+    {"Options", "Safari", ControlId::rbSafari},
+    {"Options", "Opera", ControlId::rbOpera},
+    {"Options", "IE", ControlId::rbIE},
+    {"Options", "InstantSimulate", ControlId::chkInstantSimulate},
+    {"Help", "Caption", ControlId::HelpForm},
+    {"Help", "Title", ControlId::lblHelpTitle},
+    {"Help", "NewVersionLink", ControlId::lblHelpNewVersion},
+    {"Help", "ForumLink", ControlId::lblForumLink},
+    {"Help", "Contact", ControlId::lblIcq},
+    {"Help", "Close", ControlId::btnHelpClose},
+};
+
+WindowTexts WindowTextsOf(const IniFile& file) {
+  WindowTexts texts;
+  for (const WindowTextKey& k : kWindowTexts)
+    texts.controls[static_cast<std::size_t>(k.control)] = file.Value(k.section, k.key);
+  for (std::size_t i = 0; i < kHelpTextLines; ++i)
+    texts.helpLines[i] = file.Value("Help", HelpLineKey(i));
+  return texts;
+}
+
 TParseOption ParseOptionOf(const IniFile& file) {
   return {file.Text("ParseOption", "Strength", "Strength"),
           file.Text("ParseOption", "Skill", "Skill"),
@@ -155,6 +186,7 @@ void ApplyLanguage(Controls& window, const IniFile& file) {
   const AnalysisTexts analysisDefaults;
   for (const AnalysisKey& k : kAnalysis)
     AnalysisText.*k.text = file.Text("Analysis", k.key, analysisDefaults.*k.text);
+  WindowText = WindowTextsOf(file);
 }
 
 bool IsFolder(const std::string& path) {
@@ -195,6 +227,14 @@ std::optional<std::string> LanguageFilePath(std::string_view fileName) {
 
 std::span<const AnalysisKey> AnalysisKeys() {
   return kAnalysis;
+}
+
+std::span<const WindowTextKey> WindowTextKeys() {
+  return kWindowTexts;
+}
+
+std::string HelpLineKey(std::size_t line) {
+  return "Line" + std::to_string(line + 1);
 }
 
 std::string LanguageFolder() {

@@ -583,7 +583,8 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
   ExactOdds result;
   SideModel ownSide = SideOf(own, enemy);
   SideModel enemySide = SideOf(enemy, own);
-  const int64_t threshold = enemy.lifePoints > 24 ? int64_t{enemy.lifePoints} - 9 : kNoThreshold;
+  const int64_t threshold =
+      KnockoutPossible(enemy.lifePoints) ? int64_t{enemy.lifePoints} - 9 : kNoThreshold;
 
   // The largest totals that can occur, before anything is allocated for them.
   if (ownSide.maxDealt > kExactMaxTotal) {

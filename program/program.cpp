@@ -3,6 +3,7 @@
 #include "config/language.h"
 #include "engine/author_flag.h"
 #include "engine/batch.h"
+#include "engine/fight.h"
 #include "import/page_import.h"
 #include "import/read_in_hint.h"
 #include "program/program_settings.h"
@@ -21,8 +22,7 @@ constexpr Look kNewVersionHover{Colour::Blue, Colour::Default, true, false, true
 constexpr Look kLinkNormal{Colour::Black, Colour::Default, true};
 constexpr Look kLinkHover{Colour::Blue, Colour::Default, true, false, true};
 
-// How long the note on a refused read-in stays: long enough to read two
-// sentences.
+// How long a note after a read-in stays: long enough to read two sentences.
 constexpr int kReadInHintMs = 6000;
 
 std::size_t Index(WindowId window) {
@@ -84,10 +84,7 @@ void Program::BuildOptionsWindow() {
   frontEnd_.SetToolTip(btnRead, HintTexts.readInTip);
 }
 
-void Program::LanguageLoaded() {
-  frontEnd_.SetToolTip(btnRead, HintTexts.readInTip);
-  analysis_.TextsChanged();
-}
+
 
 void Program::StartUp() {
   BuildMainWindow();
@@ -226,20 +223,21 @@ void Program::CheckedByUser(ControlId id, bool checked) {
 void Program::ComboPicked(ControlId id, int index) {
   store_.TakeCurrentIndex(id, index);
   store_.TakeText(id, store_.ItemText(id, index));
-  if (id == cbLanguage) {
-    ChangeLanguage(store_);
-    LanguageLoaded();
-  }
+  if (id == cbLanguage) LanguagePicked();
 }
 
 void Program::ComboTyped(ControlId id, std::string_view text) {
   // After typing no entry is current, whatever the field shows.
   store_.TakeText(id, text);
   store_.TakeCurrentIndex(id, -1);
-  if (id == cbLanguage) {
-    ChangeLanguage(store_);
-    LanguageLoaded();
-  }
+  if (id == cbLanguage) LanguagePicked();
+}
+
+void Program::LanguagePicked() {
+  ChangeLanguage(store_);
+  ApplyWindowTexts(store_);
+  frontEnd_.SetToolTip(btnRead, HintTexts.readInTip);
+  analysis_.TextsChanged();
 }
 
 bool Program::CloseRequested(WindowId window) {
@@ -378,6 +376,10 @@ void Program::ReadIn(bool intoOwn) {
   const std::optional<BrowserLayout> layout = CurrentBrowserLayout(store_);
   const ReadInReport report = reader_.Read(store_, page, ParseOption, CurrentLanguageFile, layout,
                                            InstantSimulateOn(store_), intoOwn);
+  if (report.outcome == ImportOutcome::EnemyPage &&
+      !KnockoutPossible(store_.Number(edEnemyLifePoints))) {
+    NoteNoLifePoints();
+  }
   if (report.outcome != ImportOutcome::Refused) {
     ShowReadInNote(DescribeReading(report, HintTexts, store_));
     return;
@@ -388,6 +390,12 @@ void Program::ReadIn(bool intoOwn) {
 
 void Program::ShowReadInNote(std::string_view note) {
   if (!note.empty()) frontEnd_.ShowHint(btnRead, note, kReadInHintMs);
+}
+
+void Program::NoteNoLifePoints() {
+  // The page never holds them, and without them the odds leave out the
+  // knockout.
+  frontEnd_.ShowHint(edEnemyLifePoints, AnalysisText.noLifePoints, kReadInHintMs);
 }
 
 void Program::Simulate() {

@@ -7,6 +7,7 @@
 
 #include "config/language.h"
 #include "config/settings.h"
+#include "program/layout.h"
 
 namespace arbalon {
 namespace {
@@ -70,6 +71,7 @@ void LoadStartupFiles(Controls& options, Controls& main) {
   LoadSettings(options, main);
   const std::string fileName = CurrentLanguageFile;
   LoadLanguageFile(main, fileName);
+  ApplyWindowTexts(options);
 }
 
 }  // namespace arbalon

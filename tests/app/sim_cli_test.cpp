@@ -799,7 +799,7 @@ TEST_F(ReadInRefusedTest, AnotherLanguageFileIsNamedOnce) {
   ASSERT_EQ(o.exitCode, 0) << o.err;
   EXPECT_EQ(o.err, "arbalon-sim: --read " + own +
                        ": Read with the labels of Russian.lng.\narbalon-sim: --read " + enemy +
-                       ": Read with the Опера layout.\n");
+                       ": Read with the Opera layout.\n");
   EXPECT_EQ(Fields(o.out)["edOurSkill"], "38");
   EXPECT_EQ(Fields(o.out)["edEnemySkill"], "47");
 }

@@ -282,29 +282,42 @@ TEST_F(LanguageTest, ExplicitPathLoadsOrReportsTheFile) {
   EXPECT_EQ(window_.Text(ControlId::btnRead), Utf8ToCp1251("Вчитать"));
 }
 
-// As an editor may save the file: UTF-16 reads in code page 1251, the bytes
-// after a UTF-8 mark as they are.
+// As an editor may save the file: UTF-16, and UTF-8 after its mark, read in
+// code page 1251. After the UTF-8 mark a value that is no UTF-8 is code page
+// 1251 already (as earlier builds wrote values into such files).
 TEST_F(LanguageTest, AFileSavedWithAByteOrderMarkLoads) {
   const std::string text = "[Interface]\r\nbtnRead=Вчитать\r\n[ParseOption]\r\nStrength=Сила\r\n";
+  const std::string button = Utf8ToCp1251("Вчитать");
+  const std::string strength = Utf8ToCp1251("Сила");
   struct File {
+    std::string_view name;
     std::string bytes;
     std::string button;
     std::string strength;
   };
   const File files[] = {
-      {"\xFF\xFE" + testing::Utf16(text), Utf8ToCp1251("Вчитать"), Utf8ToCp1251("Сила")},
-      {"\xFE\xFF" + testing::Utf16(text, true), Utf8ToCp1251("Вчитать"), Utf8ToCp1251("Сила")},
-      {"\xEF\xBB\xBF" + text, "Вчитать", "Сила"},
+      {"UTF-16 LE", "\xFF\xFE" + testing::Utf16(text), button, strength},
+      {"UTF-16 BE", "\xFE\xFF" + testing::Utf16(text, true), button, strength},
+      {"UTF-8", "\xEF\xBB\xBF" + text, button, strength},
+      {"UTF-8 and code page 1251",
+       "\xEF\xBB\xBF[Interface]\r\nbtnRead=" + button + "\r\n[ParseOption]\r\nStrength=Сила\r\n",
+       button, strength},
+      {"UTF-8 outside the code page", "\xEF\xBB\xBF[Interface]\r\nbtnRead=Ничего ☺\r\n",
+       Utf8ToCp1251("Ничего ?"), "Strength"},
   };
   const std::string path = MakeLangFolder() + "/Edited.lng";
   for (const File& file : files) {
+    SCOPED_TRACE(file.name);
     WriteBytes(path, file.bytes);
     LoadLanguageFile(window_, "Edited.lng");
     EXPECT_EQ(window_.Text(ControlId::btnRead), file.button);
     EXPECT_EQ(ParseOption.strength, file.strength);
     window_.SetText(ControlId::btnRead, "before");
+    ParseOption = {};
     EXPECT_TRUE(LoadLanguageFileFromPath(window_, path));
     EXPECT_EQ(window_.Text(ControlId::btnRead), file.button);
+    EXPECT_EQ(ParseOption.strength, file.strength);
+    EXPECT_EQ(ReadParseOptionOf("Edited.lng").value_or(TParseOption{}).strength, file.strength);
   }
 }
 
@@ -345,6 +358,30 @@ TEST_F(LanguageTest, TheAnalysisSectionIsOptionalAndEachMissingKeyKeepsItsDefaul
     EXPECT_EQ(AnalysisText.loss, c.expected.loss);
   }
   AnalysisText = {};
+}
+
+TEST_F(LanguageTest, TheOptionsAndHelpTextsAreNoneWithoutTheirKeys) {
+  const std::string lang = MakeLangFolder();
+  WriteBytes(lang + "/Test.lng",
+             "[Options]\r\nCancel=Abort\r\nIE=\r\n[Help]\r\nline3=  x  \r\nLine12=y\r\n"
+             "[Interface]\r\nTranslateNotice=Write %1\r\n");
+  LoadLanguageFile(window_, "Test.lng");
+  WindowTexts expected;
+  auto at = [&](ControlId id) -> std::optional<std::string>& {
+    return expected.controls[static_cast<std::size_t>(id)];
+  };
+  at(ControlId::btnOptionsCancel) = "Abort";
+  at(ControlId::rbIE) = "";  // present and empty: an empty text
+  at(ControlId::lblTranslateNotice) = "Write %1";
+  expected.helpLines[2] = "x";
+  EXPECT_TRUE(WindowText == expected);
+  EXPECT_NE(window_.Text(ControlId::btnOptionsCancel), "Abort")
+      << "the program puts them into the windows, not the load";
+
+  LoadLanguageFile(window_, "Missing.lng");
+  EXPECT_TRUE(WindowText == WindowTexts{}) << "nothing of the file before";
+  EXPECT_EQ(HelpLineKey(0), "Line1");
+  EXPECT_EQ(HelpLineKey(kHelpTextLines - 1), "Line11");
 }
 
 // The shipped files: code page 1251, CR LF, every key present.

@@ -15,6 +15,7 @@
 namespace arbalon {
 namespace {
 
+using namespace std::string_literals;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::Utf16;
@@ -164,42 +165,28 @@ TEST_F(SettingsFileTest, ReadThenWriteKeepsEverythingElseInTheFile) {
             "UronDown=\r\n");
 }
 
-// As an editor may save the file. A UTF-16 file reads in code page 1251; the
-// bytes after a UTF-8 mark read as they are. Each is written back in its own
-// encoding, every line not set staying as it was, also characters that read
-// as "?".
+// As an editor may save the file: UTF-16, or UTF-8 after its mark. Values read
+// in code page 1251, and the file is written back in its own encoding: every
+// line not set, and every value set to what it reads as, stays as it was,
+// also characters that read as "?"; a value changed is written in the
+// file's encoding.
 TEST_F(SettingsFileTest, AFileSavedWithAByteOrderMarkReadsAndStaysInItsEncoding) {
   struct Encoding {
     std::string_view name;
     std::string (*bytes)(std::string_view utf8);
-    std::string (*reads)(std::string_view utf8);
   };
-  auto cp1251 = [](std::string_view utf8) { return Utf8ToCp1251(utf8); };
   const Encoding encodings[] = {
-      {"cp1251", cp1251, cp1251},
-      {"UTF-8 with mark", [](std::string_view utf8) { return "\xEF\xBB\xBF" + std::string(utf8); },
-       [](std::string_view utf8) { return std::string(utf8); }},
-      {"UTF-16 LE", [](std::string_view utf8) { return "\xFF\xFE" + Utf16(utf8); }, cp1251},
-      {"UTF-16 BE", [](std::string_view utf8) { return "\xFE\xFF" + Utf16(utf8, true); }, cp1251},
+      {"cp1251", [](std::string_view utf8) { return Utf8ToCp1251(utf8); }},
+      {"UTF-8 with mark", [](std::string_view utf8) { return "\xEF\xBB\xBF" + std::string(utf8); }},
+      {"UTF-16 LE", [](std::string_view utf8) { return "\xFF\xFE" + Utf16(utf8); }},
+      {"UTF-16 BE", [](std::string_view utf8) { return "\xFE\xFF" + Utf16(utf8, true); }},
   };
   constexpr std::string_view before =
       "[Main]\r\n"
       "; Настройки ☺\r\n"
       "Brouser=Opera\r\n"
+      "Language=Русский.lng\r\n"
       "InstantSimulate=0\r\n"
-      "\r\n"
-      "[Другое]\r\n"
-      "Имя=日本\r\n"
-      "\r\n"
-      "[Char]\r\n"
-      "Sila=45\r\n"
-      "Harizma=сорок\r\n";
-  constexpr std::string_view after =
-      "[Main]\r\n"
-      "; Настройки ☺\r\n"
-      "Brouser=Opera\r\n"
-      "InstantSimulate=0\r\n"
-      "Language=Russian.lng\r\n"
       "\r\n"
       "[Другое]\r\n"
       "Имя=日本\r\n"
@@ -207,23 +194,100 @@ TEST_F(SettingsFileTest, AFileSavedWithAByteOrderMarkReadsAndStaysInItsEncoding)
       "[Char]\r\n"
       "Sila=45\r\n"
       "Harizma=сорок\r\n"
-      "Umenie=38\r\n"
+      "Dospehi=\" ☺ 日本\"\r\n";
+  constexpr std::string_view after =
+      "[Main]\r\n"
+      "; Настройки ☺\r\n"
+      "Brouser=Opera\r\n"
+      "Language=Русский.lng\r\n"
+      "InstantSimulate=0\r\n"
+      "\r\n"
+      "[Другое]\r\n"
+      "Имя=日本\r\n"
+      "\r\n"
+      "[Char]\r\n"
+      "Sila=45\r\n"
+      "Harizma=сорок\r\n"
+      "Dospehi=\" ☺ 日本\"\r\n"
+      "Umenie=тридцать\r\n"
       "Lovkost=\r\n"
       "Vinoslivost=\r\n"
-      "Dospehi=\r\n"
       "UronDown=\r\n"
       "UronUp=\r\n";
   for (const Encoding& e : encodings) {
+    SCOPED_TRACE(e.name);
     WriteBytes(IniPath(), e.bytes(before));
     Settings s = ReadSettingsFile();
-    EXPECT_EQ(s.browserLayout, "Opera") << e.name;
-    EXPECT_FALSE(s.instantSimulate) << e.name;
-    EXPECT_EQ(s.ownStats[0], "45") << e.name;
-    EXPECT_EQ(s.ownStats[4], e.reads("сорок")) << e.name;
-    s.ownStats[1] = "38";
-    s.languageFile = "Russian.lng";
-    ASSERT_EQ(WriteSettingsFile(s), std::nullopt) << e.name;
-    EXPECT_EQ(ReadBytes(IniPath()), e.bytes(after)) << e.name;
+    EXPECT_EQ(s.browserLayout, "Opera");
+    EXPECT_EQ(s.languageFile, Utf8ToCp1251("Русский.lng"));
+    EXPECT_FALSE(s.instantSimulate);
+    EXPECT_EQ(s.ownStats[0], "45");
+    EXPECT_EQ(s.ownStats[4], Utf8ToCp1251("сорок"));
+    EXPECT_EQ(s.ownStats[5], " ? ??");
+    s.ownStats[1] = Utf8ToCp1251("тридцать");
+    ASSERT_EQ(WriteSettingsFile(s), std::nullopt);
+    EXPECT_EQ(ReadBytes(IniPath()), e.bytes(after));
+    EXPECT_EQ(ReadSettingsFile().ownStats[1], Utf8ToCp1251("тридцать"));
+  }
+}
+
+// A file that holds every key, saved again unchanged, keeps every byte:
+// characters outside the code page, surrogates without their other half, and
+// the code page 1251 values that earlier builds wrote into UTF-8 files.
+TEST_F(SettingsFileTest, ASaveOfWhatWasReadChangesNoByte) {
+  auto file = [](std::string_view harizma, std::string_view language) {
+    return "[Main]\r\nBrouser=IE\r\nLanguage=" + std::string(language) +
+           "\r\nInstantSimulate=1\r\n\r\n[Char]\r\nSila=1\r\nUmenie=2\r\nLovkost=3\r\n"
+           "Vinoslivost=4\r\nHarizma=" +
+           std::string(harizma) + "\r\nDospehi=6\r\nUronDown=7\r\nUronUp=8\r\n";
+  };
+  const std::string cp1251 = Utf8ToCp1251("Русский.lng");
+  struct Case {
+    std::string_view name;
+    std::string bytes;
+    std::string language;  // as read
+    std::string harizma;
+  };
+  auto utf16 = [&](bool bigEndian, std::string_view lone) {
+    const std::string text = file("\x01", "Русский.lng");
+    const std::size_t at = text.find('\x01');
+    return (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + Utf16(text.substr(0, at), bigEndian) +
+           std::string(lone) + Utf16(text.substr(at + 1), bigEndian);
+  };
+  const Case cases[] = {
+      {"UTF-8", "\xEF\xBB\xBF" + file("日本 😀", "Русский.lng"), cp1251, "?? ?"},
+      {"UTF-8 holding code page 1251", "\xEF\xBB\xBF" + file(Utf8ToCp1251("сорок"), cp1251), cp1251,
+       Utf8ToCp1251("сорок")},
+      {"UTF-16 LE, a lone high surrogate", utf16(false, "\x00\xD8"s), cp1251, "?"},
+      {"UTF-16 LE, a lone low surrogate", utf16(false, "\x00\xDC"s), cp1251, "?"},
+      {"UTF-16 BE, surrogates out of order", utf16(true, "\xDC\x00\xD8\x00"s), cp1251, "??"},
+      {"UTF-16 BE, an emoji", utf16(true, "\xD8\x3D\xDE\x00"s), cp1251, "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(IniPath(), c.bytes);
+    const Settings s = ReadSettingsFile();
+    EXPECT_EQ(s.languageFile, c.language);
+    EXPECT_EQ(s.ownStats[4], c.harizma);
+    EXPECT_EQ(s.ownStats[7], "8");
+    ASSERT_EQ(WriteSettingsFile(s), std::nullopt);
+    EXPECT_EQ(ReadBytes(IniPath()), c.bytes);
+  }
+}
+
+// A UTF-16 mark makes the file UTF-16 whatever follows, also text without a
+// NUL byte: what a save adds is UTF-16, not code page 1251 after it.
+TEST_F(SettingsFileTest, AUtf16MarkIsEnoughToMakeTheFileUtf16) {
+  const std::pair<bool, std::string_view> files[] = {{false, "Жук"}, {true, "Жук"}, {false, ""}};
+  for (const auto& [bigEndian, text] : files) {
+    const std::string mark = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    WriteBytes(IniPath(), mark + Utf16(text, bigEndian));
+    const Settings s = ReadSettingsFile();
+    EXPECT_EQ(s.browserLayout, "FireFox");
+    ASSERT_EQ(WriteSettingsFile(s), std::nullopt);
+    const std::string lead = text.empty() ? "" : std::string(text) + "\r\n\r\n";
+    EXPECT_EQ(ReadBytes(IniPath()), mark + Utf16(lead + std::string(kFreshFile), bigEndian))
+        << text << bigEndian;
   }
 }
 

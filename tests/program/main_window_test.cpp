@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/language.h"
 #include "engine/codepage.h"
 #include "program/program_settings.h"
 #include "tests/program/program_fixture.h"
@@ -216,7 +217,8 @@ TEST_F(MainWindowTest, TheReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
   program().Clicked(btnRead);
   EXPECT_EQ(store().Text(edEnemySkill), skill)
       << "the Safari markers find nothing on this page, FireFox's do";
-  EXPECT_EQ(fe().hints, std::vector<std::string>{"btnRead: Read with the FireFox layout."});
+  EXPECT_NE(std::find(fe().hints.begin(), fe().hints.end(), "btnRead: Read with the FireFox layout."),
+            fe().hints.end());
   EXPECT_TRUE(store().Checked(rbSafari)) << "the choice stays";
   program().Clicked(btnClear);
   store().SetChecked(rbSafari, false);
@@ -259,9 +261,65 @@ TEST_F(MainWindowTest, ARefusedReadInSaysWhyAtTheButtonAndChangesNothing) {
     EXPECT_FALSE(store().Enabled(btnSimulate) && SimulationRunning());
   }
   fe().hints.clear();
+  store().SetText(edEnemyLifePoints, "90");  // else the field gets its own note
   fe().clipboard = ReadBytes(ARBALON_TEST_DATA "/page_firefox_enemy_english.txt");
   program().Clicked(btnRead);
   EXPECT_TRUE(fe().hints.empty()) << "a page that reads needs no note";
+}
+
+// After an enemy read-in the life points decide whether a knockout counts:
+// a note beside the field says so while they allow none, read as the batch
+// reads them.
+TEST_F(MainWindowTest, AnEnemyReadInWithoutLifePointsSaysThatNoKnockoutIsCounted) {
+  InstallLanguage("English.lng");
+  InstallLanguage("Russian.lng");
+  StartUp();
+  store().SetChecked(chkInstantSimulate, false);
+  const std::string enemy = ReadBytes(ARBALON_TEST_DATA "/page_firefox_enemy_english.txt");
+  const std::string note = "edEnemyLifePoints: " + AnalysisText.noLifePoints;
+  EXPECT_NE(AnalysisText.noLifePoints.find("life points"), std::string::npos);
+  const struct {
+    const char* lifePoints;
+    bool noted;
+  } cases[] = {
+      {"", true},    {"0", true},   {"24", true},
+      {"-90", true}, {" 90", true},  // a leading blank reads as 0, as in the batch
+      {"25", false}, {"90", false}, {"90x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lifePoints);
+    store().SetText(edEnemyLifePoints, c.lifePoints);
+    fe().hints.clear();
+    fe().clipboard = enemy;
+    program().Clicked(btnRead);
+    ASSERT_NE(store().Text(edEnemySkill), "") << "the page reads";
+    EXPECT_EQ(fe().hints, c.noted ? std::vector<std::string>{note} : std::vector<std::string>{});
+    EXPECT_EQ(store().Text(edEnemyLifePoints), c.lifePoints) << "the field stays the user's";
+  }
+
+  // Only an enemy page: the own page and a refused one say nothing of it.
+  store().SetText(edEnemyLifePoints, "");
+  fe().hints.clear();
+  fe().clipboard = Utf8ToCp1251("no stats here");
+  program().Clicked(btnRead);
+  ASSERT_EQ(fe().hints.size(), 1u);
+  EXPECT_EQ(fe().hints[0].rfind("btnRead: ", 0), 0u) << fe().hints[0];
+  program().ComboPicked(cbLanguage, 1);
+  ASSERT_EQ(CurrentLanguageFile, "Russian.lng");
+  fe().hints.clear();
+  fe().clipboard = ReadBytes(ARBALON_TEST_DATA "/page_firefox_own.txt");
+  program().Clicked(btnRead);
+  ASSERT_NE(store().Text(edOurSkill), "");
+  EXPECT_TRUE(fe().hints.empty()) << fe().hints[0];
+
+  // In the words of the language chosen.
+  fe().clipboard = ReadBytes(ARBALON_TEST_DATA "/page_firefox_enemy.txt");
+  program().Clicked(btnRead);
+  EXPECT_EQ(fe().hints,
+            std::vector<std::string>{"edEnemyLifePoints: " +
+                                     Utf8ToCp1251("Без ХП врага (больше 24) нокаут не "
+                                                  "засчитывается: серия и точные шансы считают, "
+                                                  "что его нет.")});
 }
 
 }  // namespace

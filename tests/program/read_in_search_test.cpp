@@ -46,11 +46,13 @@ class ReadInSearchTest : public ProgramTest {
     } else {
       program().Clicked(btnRead);
     }
-    EXPECT_LE(fe().hints.size(), 1u);
-    if (fe().hints.empty()) return {};
-    const std::string& hint = fe().hints.front();
-    EXPECT_EQ(hint.rfind("btnRead: ", 0), 0u) << hint;
-    return Cp1251ToUtf8(hint.substr(9));
+    // The notes at the button; the life points have one of their own.
+    std::vector<std::string> notes;
+    for (const std::string& hint : fe().hints) {
+      if (hint.rfind("btnRead: ", 0) == 0) notes.push_back(hint.substr(9));
+    }
+    EXPECT_LE(notes.size(), 1u);
+    return notes.empty() ? std::string() : Cp1251ToUtf8(notes.front());
   }
   std::vector<std::string> Side(const std::array<ControlId, 8>& fields) {
     std::vector<std::string> values;
@@ -136,7 +138,8 @@ TEST_F(ReadInSearchTest, APageInAnotherLanguageReadsWithItsFileAndSaysSoOnce) {
   EXPECT_EQ(Enemy(), kEnemy);
   // The layout is still named each time it is another one.
   program().Clicked(btnClear);
-  EXPECT_EQ(ReadIn(Page("page_opera_enemy.txt")), "Read with the Опера layout.");
+  // By its caption in the options window, in the interface's language.
+  EXPECT_EQ(ReadIn(Page("page_opera_enemy.txt")), "Read with the Opera layout.");
   EXPECT_EQ(Enemy(), kEnemy);
   EXPECT_EQ(CurrentLanguageFile, "English.lng") << "the interface language stays";
   EXPECT_EQ(store().Text(btnRead), "Read in");
@@ -145,7 +148,7 @@ TEST_F(ReadInSearchTest, APageInAnotherLanguageReadsWithItsFileAndSaysSoOnce) {
 TEST_F(ReadInSearchTest, ALayoutAndALanguageFileTogetherAreBothNamed) {
   StartUpWith({"English.lng", "Russian.lng"}, "English.lng");
   EXPECT_EQ(ReadIn(Page("page_ie_enemy.txt")),
-            "Read with the Ослик layout and the labels of Russian.lng.");
+            "Read with the IE layout and the labels of Russian.lng.");
   EXPECT_EQ(Enemy(), kEnemy);
 }
 

@@ -211,6 +211,64 @@ TEST_F(Win32FrontEndTest, ControlsStandWhereTheLayoutPutsThem) {
   EXPECT_GT(notice.bottom - notice.top, 8);
 }
 
+// The options and help windows in each shipped language: every text within
+// its control, as the control's own font draws it.
+TEST_F(Win32FrontEndTest, TheOptionsAndHelpTextsFitTheirControlsInEitherLanguage) {
+  StartUp();
+  auto extent = [&](ControlId id, const std::wstring& text) {
+    HWND hwnd = H(id);
+    HDC dc = ::GetDC(hwnd);
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(hwnd, dc);
+    return size.cx;
+  };
+  auto width = [&](ControlId id) {
+    const RECT r = ClientPlace(H(id));
+    return r.right - r.left;
+  };
+  for (const char* language : {"English.lng", "Russian.lng"}) {
+    SCOPED_TRACE(language);
+    if (std::string_view(language) == "Russian.lng") {
+      const auto index = ::SendMessageW(H(cbLanguage), CB_FINDSTRINGEXACT, WPARAM(-1),
+                                        reinterpret_cast<LPARAM>(L"Russian.lng"));
+      ASSERT_GE(index, 0);
+      p->program.ComboPicked(cbLanguage, static_cast<int>(index));
+      fe().ProcessPendingMessages();
+      ASSERT_EQ(TextOf(H(btnOptionsCancel)), L"Отмена");
+    } else {
+      ASSERT_EQ(TextOf(H(btnOptionsCancel)), L"Cancel");
+      ASSERT_EQ(TextOf(fe().FormHandle(WindowId::Options)), L"Options");
+    }
+    for (ControlId id : {btnOptionsOk, btnOptionsCancel, btnHelpClose})
+      EXPECT_LE(extent(id, TextOf(H(id))) + 8, width(id)) << NameOf(id);
+    // A radio button's or check box's text stands right of its box.
+    const int box = ::GetSystemMetrics(SM_CXMENUCHECK) + 6;
+    for (ControlId id : {rbFireFox, rbSafari, rbOpera, rbIE, chkInstantSimulate})
+      EXPECT_LE(extent(id, TextOf(H(id))) + box, width(id)) << NameOf(id);
+    EXPECT_LE(extent(gbBrowser, TextOf(H(gbBrowser))) + 16, width(gbBrowser));
+    for (ControlId id : {lblHelpNewVersion, lblIcq})
+      EXPECT_LE(extent(id, TextOf(H(id))), width(id)) << NameOf(id);
+    EXPECT_LE(ClientPlace(H(lblForumLink)).right, LayoutOf(WindowId::Help).clientWidth);
+    EXPECT_LE(extent(lblHelpTitle, TextOf(H(lblHelpTitle))), width(lblHelpTitle) - 4)
+        << "the title on one line";
+    // The help text's lines need no horizontal scrolling.
+    const std::wstring help = TextOf(H(edHelpText));
+    const int room = width(edHelpText) - ::GetSystemMetrics(SM_CXVSCROLL) - 8;
+    int lines = 0;
+    for (std::size_t from = 0, end; (end = help.find(L"\r\n", from)) != std::wstring::npos;
+         from = end + 2, ++lines) {
+      const std::wstring line = help.substr(from, end - from);
+      EXPECT_LE(extent(edHelpText, line), room) << Cp1251ToUtf8(Cp1251FromWide(line));
+    }
+    EXPECT_EQ(lines, 11);
+    EXPECT_LE(ClientPlace(H(lblTranslateNotice)).right, LayoutOf(WindowId::Main).clientWidth);
+  }
+}
+
 TEST_F(Win32FrontEndTest, TheCaptionCarriesTheVersionResourcesFileVersion) {
   StartUp();
   EXPECT_EQ(fe().FileVersion(), ARBALON_PROJECT_VERSION);

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/sim_opponents.h"
 #include "config/browser_layout.h"
 #include "config/file_io.h"
 #include "engine/controls.h"
@@ -72,6 +73,11 @@ struct Options {
   bool help = false;
   bool readsStandardInput = false;  // a "--read -" was given
   bool strict = false;              // --strict, for every --read
+  // --opponents: the file, read at once; --plan: the points to split.
+  std::optional<OpponentsFile> opponents;
+  std::optional<int32_t> planPoints;
+  // Lines for standard error that stop nothing (rows of --opponents left out).
+  std::vector<std::string> warnings;
 };
 
 // One option: its name, the name of its value (empty when it takes none), its
@@ -131,6 +137,8 @@ struct Report {
   std::vector<std::string> messages;       // the message boxes the batch showed
   std::optional<SimulationSummary> batch;  // when a batch ran
   std::optional<ExactFigures> exact;       // beside the batch, when asked for
+  std::optional<std::vector<RankedOpponent>> opponents;  // --opponents
+  std::optional<StatPlan> plan;                          // --plan
 };
 
 // The report of a window: its edit boxes and the messages (code page 1251).

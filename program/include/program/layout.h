@@ -132,6 +132,12 @@ const ControlLayout* FindLayout(ControlId id);
 // The text a control has at its creation, in code page 1251.
 std::string InitialText(const ControlLayout& control);
 
+// The texts of the language loaded (WindowText) into the options and help
+// windows and the translation notice, whose "%1" is AuthorContactNumber. A
+// control without its key gets its creation text again, a help line without
+// its key the creation text's line, so no text of an earlier file stays.
+void ApplyWindowTexts(Controls& window);
+
 // A rectangle in a window's client coordinates.
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;

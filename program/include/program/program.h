@@ -135,6 +135,11 @@ class Program {
 
  private:
   void TakeLooks(WindowId window);
+  // The language box's choice loaded, into every window.
+  void LanguagePicked();
+  // The note beside edEnemyLifePoints after an enemy read-in that the field
+  // leaves without a knockout.
+  void NoteNoLifePoints();
   void ApplyLookTo(ControlId id, const Look& look);
   void MainWindowClose();
   bool MainWindowMinimise();
@@ -142,7 +147,6 @@ class Program {
   void RemoveTrayIcon();
   void RestoreMainWindow();
   void LockPickerWhileRunning();
-  void LanguageLoaded();
   void ShowReadInNote(std::string_view note);
 
   ControlStore& store_;

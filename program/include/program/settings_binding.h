@@ -32,7 +32,8 @@ std::optional<std::string> WriteCurrentSettings(const Controls& options, const C
 // options' message box. Returns whether the file was written.
 bool SaveSettings(Controls& options, const Controls& main);
 
-// The start-up step: LoadSettings, then the selected language into `main`.
+// The start-up step: LoadSettings, then the selected language into `main`
+// and its texts of the options and help windows into `options`.
 void LoadStartupFiles(Controls& options, Controls& main);
 
 }  // namespace arbalon
