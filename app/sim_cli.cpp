@@ -152,8 +152,7 @@ std::optional<Failure> ReadIn(Session& s, std::string_view source, const std::st
   }
   bool cut = false;
   std::string page = ClipboardPage(DecodePage(bytes, s.encoding), cut);
-  ReadInReport report =
-      s.reader.Read(s.window, page, ParseOption, s.languageName, s.layout, false);
+  ReadInReport report = s.reader.Read(s.window, page, ParseOption, s.languageName, s.layout, false);
   if (report.outcome == ImportOutcome::Refused && s.encoding == TextEncoding::Cp1251 &&
       IniEncodingOf(bytes) == IniEncoding::Cp1251) {
     // A UTF-8 file given without --encoding utf-8.

@@ -226,10 +226,10 @@ BENCHMARK(BM_FindReadingWithEveryLanguageOnThePage)->Unit(benchmark::kMillisecon
 // The lenient reading alone of a 10 MB page whose stats, as a table, stand at
 // its end.
 void BM_LenientReadingOf10MbPage(benchmark::State& state) {
-  const std::string page =
-      LargePage(10u << 20, false) +
-      Utf8ToCp1251("Сила\t52\r\nУмение\t47\r\nЛовкость\t33\r\nВыносливость\t61\r\n"
-                   "Харизма\t9\r\nДоспехи\t31\r\nУрон\t15 - 24\r\n");
+  const std::string page = LargePage(10u << 20, false) +
+                           Utf8ToCp1251(
+                               "Сила\t52\r\nУмение\t47\r\nЛовкость\t33\r\nВыносливость\t61\r\n"
+                               "Харизма\t9\r\nДоспехи\t31\r\nУрон\t15 - 24\r\n");
   const TParseOption labels = RussianLabels();
   for (auto _ : state) benchmark::DoNotOptimize(ReadLeniently(page, labels));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (10 << 20));

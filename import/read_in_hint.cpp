@@ -378,8 +378,9 @@ std::string DescribeReading(const ReadInReport& r, const ReadInHintTexts& texts,
   if (r.asUtf8) sentences.push_back(texts.readAsUtf8);
   if (r.outcome != ImportOutcome::Refused) {
     if (r.lenient) {
-      sentences.push_back(r.languageFile ? FillIn(texts.readLenientlyWithLanguage, {*r.languageFile})
-                                         : texts.readLeniently);
+      sentences.push_back(r.languageFile
+                              ? FillIn(texts.readLenientlyWithLanguage, {*r.languageFile})
+                              : texts.readLeniently);
     } else if (r.layout && r.languageFile) {
       sentences.push_back(
           FillIn(texts.readWithBoth, {LayoutCaption(window, *r.layout), *r.languageFile}));
@@ -399,8 +400,8 @@ std::string DescribeReading(const ReadInReport& r, const ReadInHintTexts& texts,
 
 std::string DescribeReadIn(const ReadInDiagnosis& d, const ReadInHintTexts& texts) {
   std::string out;
-  bool valuesShown = false;   // values that fail the rule
-  bool afterBlanks = false;   // values after blanks or a tab
+  bool valuesShown = false;  // values that fail the rule
+  bool afterBlanks = false;  // values after blanks or a tab
   switch (d.fault) {
     case ReadInFault::None:
       return out;

@@ -84,8 +84,6 @@ void Program::BuildOptionsWindow() {
   frontEnd_.SetToolTip(btnRead, HintTexts.readInTip);
 }
 
-
-
 void Program::StartUp() {
   BuildMainWindow();
   CompleteMainWindow();

@@ -165,8 +165,8 @@ TEST(ArbalonSim, EachLayoutReadsItsOwnPagesOnly) {
     EXPECT_EQ(Fields(tried.out)["edEnemyArmour"], "31") << layout;
     // The Safari page's line feeds become CR LF, as in the window: Opera's.
     const std::string used = lower == "ie" ? "Ослик" : "Опера";
-    EXPECT_EQ(tried.err, "arbalon-sim: --read " + page + ": Вчитано как текст из браузера «" +
-                             used + "».\n");
+    EXPECT_EQ(tried.err,
+              "arbalon-sim: --read " + page + ": Вчитано как текст из браузера «" + used + "».\n");
   }
 }
 
@@ -176,8 +176,7 @@ TEST(ArbalonSim, ALinuxCopyReadsAsTheWindowReadsIt) {
   const Outcome o = RunSim({"--language", kRussian, "--read", page, "--no-batch"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   EXPECT_EQ(Fields(o.out)["edEnemyDamageMax"], "24");
-  EXPECT_EQ(o.err, "arbalon-sim: --read " + page +
-                       ": Вчитано как текст из браузера «Опера».\n");
+  EXPECT_EQ(o.err, "arbalon-sim: --read " + page + ": Вчитано как текст из браузера «Опера».\n");
   // --strict anywhere keeps the bytes as they are.
   EXPECT_EQ(RunSim({"--strict", "--language", kRussian, "--read", page, "--no-batch"}).exitCode, 3);
   EXPECT_EQ(RunSim({"--language", kRussian, "--read", page, "--no-batch", "--strict"}).exitCode, 3);

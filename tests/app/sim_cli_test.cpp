@@ -756,7 +756,8 @@ TEST_F(ReadInRefusedTest, BytesReadAsTheClipboardWouldHandThemOver) {
   } cases[] = {
       {"utf8-mark", "\xEF\xBB\xBF" + Cp1251ToUtf8(page), 0, ""},
       {"utf16-mark", utf16, 0, ""},
-      {"utf8-plain", Cp1251ToUtf8(page), 0, "Read as UTF-8 text. Read with the labels of Russian.lng."},
+      {"utf8-plain", Cp1251ToUtf8(page), 0,
+       "Read as UTF-8 text. Read with the labels of Russian.lng."},
       {"nul-after", nulAfter, 0, cut},
       {"nul-before", nulBefore, 3, cut},
   };

@@ -445,11 +445,16 @@ TEST(ShippedLanguageFiles, SetEveryTextAndLabel) {
 TEST(ShippedLanguageFiles, HoldTheReadInNotes) {
   const ReadInHintTexts english;
   const std::vector<std::string ReadInHintTexts::*> notes = {
-      &ReadInHintTexts::readWithLayout,   &ReadInHintTexts::readWithLanguage,
-      &ReadInHintTexts::readWithBoth,     &ReadInHintTexts::readLeniently,
-      &ReadInHintTexts::readLenientlyWithLanguage, &ReadInHintTexts::readAsUtf8,
-      &ReadInHintTexts::cutAtNul,         &ReadInHintTexts::valueAfterBlanks,
-      &ReadInHintTexts::blanksRule,       &ReadInHintTexts::readInTip};
+      &ReadInHintTexts::readWithLayout,
+      &ReadInHintTexts::readWithLanguage,
+      &ReadInHintTexts::readWithBoth,
+      &ReadInHintTexts::readLeniently,
+      &ReadInHintTexts::readLenientlyWithLanguage,
+      &ReadInHintTexts::readAsUtf8,
+      &ReadInHintTexts::cutAtNul,
+      &ReadInHintTexts::valueAfterBlanks,
+      &ReadInHintTexts::blanksRule,
+      &ReadInHintTexts::readInTip};
   for (const char* name : {"English.lng", "Russian.lng"}) {
     HeadlessWindow window;
     ASSERT_TRUE(LoadLanguageFileFromPath(window, std::string(ARBALON_LANG_SOURCE) + "/" + name));
@@ -473,8 +478,8 @@ TEST(ParseOptionOwnPage, ComesFromTheKeyOrIsTheRussianSentence) {
     const char* file;
     std::string ownPage;
   } cases[] = {
-      {"[ParseOption]\r\nStrength=Strength\r\n", Utf8ToCp1251(
-           "использовать на своей странице, в подписи на форумах и т.д. Вы")},
+      {"[ParseOption]\r\nStrength=Strength\r\n",
+       Utf8ToCp1251("использовать на своей странице, в подписи на форумах и т.д. Вы")},
       {"[ParseOption]\r\nOwnPage=\r\n", ""},
       {"[ParseOption]\r\nOwnPage= in forum signatures \r\n", "in forum signatures"},
       {"[Interface]\r\nOwnPage=elsewhere\r\n", std::string(kDefaultOwnPageSentence)},

@@ -217,8 +217,9 @@ TEST_F(MainWindowTest, TheReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
   program().Clicked(btnRead);
   EXPECT_EQ(store().Text(edEnemySkill), skill)
       << "the Safari markers find nothing on this page, FireFox's do";
-  EXPECT_NE(std::find(fe().hints.begin(), fe().hints.end(), "btnRead: Read with the FireFox layout."),
-            fe().hints.end());
+  EXPECT_NE(
+      std::find(fe().hints.begin(), fe().hints.end(), "btnRead: Read with the FireFox layout."),
+      fe().hints.end());
   EXPECT_TRUE(store().Checked(rbSafari)) << "the choice stays";
   program().Clicked(btnClear);
   store().SetChecked(rbSafari, false);

@@ -30,8 +30,8 @@ class ReadInSearchTest : public ProgramTest {
  protected:
   void StartUpWith(const std::vector<std::string>& languages, const std::string& current) {
     for (const std::string& name : languages) InstallLanguage(name);
-    WriteBytes(SettingsPath(), "[Main]\r\nBrouser=FireFox\r\nLanguage=" + current +
-                                   "\r\nInstantSimulate=0\r\n");
+    WriteBytes(SettingsPath(),
+               "[Main]\r\nBrouser=FireFox\r\nLanguage=" + current + "\r\nInstantSimulate=0\r\n");
     StartUp();
   }
   void Choose(std::optional<ControlId> button) {
@@ -70,8 +70,8 @@ TEST_F(ReadInSearchTest, EveryLayoutsPageReadsUnderEveryChoice) {
   StartUpWith({"English.lng", "Russian.lng"}, "Russian.lng");
   const struct {
     const char* page;
-    ControlId reads;     // the layout whose markers read it
-    const char* caption; // that layout's caption in the options window
+    ControlId reads;      // the layout whose markers read it
+    const char* caption;  // that layout's caption in the options window
   } pages[] = {
       {"page_firefox_enemy.txt", rbFireFox, "FireFox"},
       {"page_safari_enemy.txt", rbSafari, "Safari"},
@@ -90,8 +90,9 @@ TEST_F(ReadInSearchTest, EveryLayoutsPageReadsUnderEveryChoice) {
       const std::optional<BrowserLayout> chosen = CurrentBrowserLayout(store());
       const std::string note = ReadIn(Page(p.page));
       EXPECT_EQ(Enemy(), kEnemy) << what;
-      EXPECT_EQ(note, chosenReads ? "" : "Вчитано как текст из браузера «" +
-                                              std::string(p.caption) + "».")
+      EXPECT_EQ(note, chosenReads
+                          ? ""
+                          : "Вчитано как текст из браузера «" + std::string(p.caption) + "».")
           << what;
       EXPECT_EQ(CurrentBrowserLayout(store()), chosen) << "the choice stays";
     }
@@ -187,9 +188,13 @@ TEST_F(ReadInSearchTest, TheOwnPageSentenceComesFromTheLanguageFile) {
   const std::string own = Page("page_firefox_own_english.txt");
   // The Russian own page with the English labels: its sentence is Russian.
   std::string ownRussian = Page("page_firefox_own.txt");
-  for (auto [ru, en] : {std::pair{"Сила", "Strength"}, {"Умение", "Skill"}, {"Ловкость", "Agility"},
-                        {"Выносливость", "Constitution"}, {"Харизма", "Charisma"},
-                        {"Доспехи", "Armour"}, {"Урон", "Damage"}}) {
+  for (auto [ru, en] : {std::pair{"Сила", "Strength"},
+                        {"Умение", "Skill"},
+                        {"Ловкость", "Agility"},
+                        {"Выносливость", "Constitution"},
+                        {"Харизма", "Charisma"},
+                        {"Доспехи", "Armour"},
+                        {"Урон", "Damage"}}) {
     const std::string from = Utf8ToCp1251(ru);
     for (auto at = ownRussian.find(from); at != std::string::npos; at = ownRussian.find(from))
       ownRussian.replace(at, from.size(), en);
@@ -331,8 +336,9 @@ TEST_F(ReadInSearchTest, TheFileThatReadAPageIsTriedFirstAfterwards) {
       "Constitution=Выносливость\r\nCharisma=Харизма\r\nArmour=Доспехи\r\n");
   WriteBytes(folder / "Lang/A.lng", base + Utf8ToCp1251("Damage=Урон:\r\n"));
   WriteBytes(folder / "Lang/B.lng", base + Utf8ToCp1251("Damage=Урон\r\n"));
-  const std::string stats = "Сила\r\n52\r\nУмение\r\n47\r\nЛовкость\r\n33\r\nВыносливость\r\n61\r\n"
-                            "Харизма\r\n9\r\nДоспехи 31\r\n";
+  const std::string stats =
+      "Сила\r\n52\r\nУмение\r\n47\r\nЛовкость\r\n33\r\nВыносливость\r\n61\r\n"
+      "Харизма\r\n9\r\nДоспехи 31\r\n";
   const std::string onlyB = RussianPage(stats + "Урон 15 - 24\r\n");
   const std::string both = RussianPage(stats + "Урон 15 - 24\r\nУрон: 16 - 25\r\n");
   StartUpWith({"English.lng"}, "English.lng");

@@ -67,8 +67,7 @@ struct ReadInHintTexts {
   std::string readWithLayout = "Read with the %1 layout.";
   std::string readWithLanguage = "Read with the labels of %1.";
   std::string readWithBoth = "Read with the %1 layout and the labels of %2.";
-  std::string readLeniently =
-      "Read leniently: each value after its label at the start of a line.";
+  std::string readLeniently = "Read leniently: each value after its label at the start of a line.";
   std::string readLenientlyWithLanguage =
       "Read leniently with the labels of %1: each value after its label at the start of a "
       "line.";

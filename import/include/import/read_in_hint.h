@@ -131,8 +131,8 @@ class PageReader {
                     bool instantSimulate, bool intoOwn = false);
 
  private:
-  std::string preferred_;            // the language file that last read a page
-  std::vector<std::string> named_;   // the language files a note has named
+  std::string preferred_;           // the language file that last read a page
+  std::vector<std::string> named_;  // the language files a note has named
 };
 
 // The note on a read-in that needed more than the chosen layout and the
