@@ -13,13 +13,17 @@
 #include <new>
 #include <ostream>
 
+#include "config/ini.h"
 #include "config/language.h"
+#include "engine/author_flag.h"
 #include "engine/batch.h"
 #include "engine/codepage.h"
+#include "engine/format.h"
 #include "engine/run_batch.h"
 #include "engine/stat_plan.h"
 #include "import/page_import.h"
 #include "import/read_in_hint.h"
+#include "program/layout.h"
 
 namespace arbalon::sim {
 namespace {
@@ -112,15 +116,74 @@ std::optional<std::string> ParseFormat(std::string_view value, Options& options)
   return std::nullopt;
 }
 
+// A page's bytes as code page 1251 text: after a UTF-8 or UTF-16 byte-order
+// mark in that encoding, else in the one in force.
+std::string DecodePage(const std::string& bytes, TextEncoding encoding) {
+  switch (IniEncodingOf(bytes)) {
+    case IniEncoding::Utf8WithMark:
+      return ToCp1251(bytes, TextEncoding::Utf8);
+    case IniEncoding::Utf16Le:
+    case IniEncoding::Utf16Be:
+      return IniTextOf(bytes);
+    case IniEncoding::Cp1251:
+      break;
+  }
+  return ToCp1251(bytes, encoding);
+}
+
+// The text as the window's clipboard gives it: up to its first NUL (`cut`
+// says whether there was one), bare line feeds turned into CR LF.
+std::string ClipboardPage(std::string text, bool& cut) {
+  const std::size_t nul = text.find('\0');
+  cut = nul != std::string::npos;
+  if (cut) text.resize(nul);
+  return WithCrLf(text);
+}
+
 // The page as a click on the read-in button with simulation on read-in off
-// takes it, converted with the encoding in force. A page that imports nothing
-// ends the run with the reason, as the window explains it.
+// takes it: the text, with the encoding in force, as the window's clipboard
+// hands it over, and every layout, language file and the lenient reading
+// tried. A page that imports nothing ends the run with the reason, as the
+// window explains it. With --strict: the bytes as they are, one layout.
 std::optional<Failure> ReadIn(Session& s, std::string_view source, const std::string& bytes) {
-  const std::string text = ToCp1251(bytes, s.encoding);
-  const std::string_view page = PageText(text);
-  if (ImportPage(s.window, page, s.layout, false) != ImportOutcome::Refused) return std::nullopt;
-  const std::string hint = ReadInHint(page, s.languageName, s.layout);
-  return Failure{Cat({"--read ", source, ": ", Cp1251ToUtf8(hint)}), 3};
+  if (s.strict) {
+    const std::string text = ToCp1251(bytes, s.encoding);
+    const std::string_view page = PageText(text);
+    if (ImportPage(s.window, page, s.layout, false) != ImportOutcome::Refused) return std::nullopt;
+    const std::string hint = ReadInHint(page, s.languageName, s.layout);
+    return Failure{Cat({"--read ", source, ": ", Cp1251ToUtf8(hint)}), 3};
+  }
+  bool cut = false;
+  std::string page = ClipboardPage(DecodePage(bytes, s.encoding), cut);
+  ReadInReport report = s.reader.Read(s.window, page, ParseOption, s.languageName, s.layout, false);
+  if (report.outcome == ImportOutcome::Refused && s.encoding == TextEncoding::Cp1251 &&
+      IniEncodingOf(bytes) == IniEncoding::Cp1251) {
+    // A UTF-8 file given without --encoding utf-8.
+    bool utf8Cut = false;
+    std::string utf8 = ClipboardPage(ToCp1251(bytes, TextEncoding::Utf8), utf8Cut);
+    if (utf8 != page) {
+      ReadInReport asUtf8 =
+          s.reader.Read(s.window, utf8, ParseOption, s.languageName, s.layout, false);
+      if (asUtf8.outcome != ImportOutcome::Refused) {
+        report = asUtf8;
+        report.asUtf8 = true;
+        page = std::move(utf8);
+        cut = utf8Cut;
+      } else {
+        AuthorOpponentFlag = PageNamesAuthor(page);  // that of the page as given
+      }
+    }
+  }
+  report.cutAtNul = cut;
+  const std::string note = DescribeReading(report, HintTexts, s.window);
+  if (report.outcome != ImportOutcome::Refused) {
+    if (!note.empty() && s.notes)
+      *s.notes << Cat({kProgram, ": --read ", source, ": ", OneLine(Cp1251ToUtf8(note)), "\n"});
+    return std::nullopt;
+  }
+  std::string why = ReadInHint(page, s.languageName, s.layout);
+  if (!note.empty()) why = Cat({note, " ", why});
+  return Failure{Cat({"--read ", source, ": ", Cp1251ToUtf8(why)}), 3};
 }
 
 // All bytes up to the end of the stream.
@@ -197,8 +260,18 @@ const std::vector<OptionSpec>& Table() {
        ParseRead},
       {"--layout", "FireFox|Safari|Opera|IE|none",
        "The browser the pages were copied from (default FireFox); serves the\n"
-       "--read options after it.",
+       "--read options after it. As in the window, it is only the first layout\n"
+       "tried: a page that it does not read is tried with the other layouts, the\n"
+       "other language files and a lenient reading, and a note on standard\n"
+       "error says what read it.",
        ParseLayout},
+      {"--strict", "",
+       "Read every --read as before: the bytes as they are (no CR LF for bare\n"
+       "line feeds, no byte-order mark taken), with the one layout and labels.",
+       [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.strict = true;
+         return std::nullopt;
+       }},
       {"--language", "FILE",
        "The language file whose page labels the read-ins look for, and whose\n"
        "texts explain a refused page (default: English.lng from the Lang folder\n"
@@ -206,7 +279,9 @@ const std::vector<OptionSpec>& Table() {
        ParseLanguage},
       {"--encoding", "cp1251|utf-8",
        "How the --read files after it are encoded (default cp1251); characters\n"
-       "of a UTF-8 file outside code page 1251 become \"?\".",
+       "of a UTF-8 file outside code page 1251 become \"?\". A UTF-8 or UTF-16\n"
+       "byte-order mark decides for its file, and a file that reads only as\n"
+       "UTF-8 is read so.",
        ParseEncoding},
       {"--set", "NAME=VALUE",
        "Set an input field before the batch: the edOur... and edEnemy... stats,\n"
@@ -349,7 +424,7 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string_vi
 std::string UsageText() {
   std::string text =
       "Usage: arbalon-sim [--read FILE]... [--layout FireFox|Safari|Opera|IE|none]\n"
-      "                   [--language FILE] [--encoding cp1251|utf-8]\n"
+      "                   [--language FILE] [--encoding cp1251|utf-8] [--strict]\n"
       "                   [--set NAME=VALUE]... [--no-batch] [--exact] [--advise]\n"
       "                   [--histogram] [--opponents FILE] [--plan N]\n"
       "                   [--format text|json]\n"
@@ -648,9 +723,12 @@ std::string WriteJson(const Report& report) {
   return out;
 }
 
-std::variant<Report, Failure> Execute(const Options& options, std::istream& in) {
+std::variant<Report, Failure> Execute(const Options& options, std::istream& in,
+                                      std::ostream* notes) {
   Session session;
   session.input = &in;
+  session.strict = options.strict;
+  session.notes = notes;
   if (options.languageFile) {
     std::string error;
     if (!LoadLanguageFileFromPath(session.window, *options.languageFile, &error))
@@ -662,6 +740,8 @@ std::variant<Report, Failure> Execute(const Options& options, std::istream& in) 
   } else {
     LoadLanguageFile(session.window, "English.lng");
   }
+  // The notes name a layout by its caption in the options window.
+  ApplyWindowTexts(session.window);
   for (const Action& action : options.actions) {
     if (std::optional<Failure> failure = action(session)) return *std::move(failure);
   }
@@ -702,9 +782,10 @@ int Emit(const std::string& text, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
-  std::variant<Report, Failure> result = Execute(options, in);
+  // Warnings of the command line first, then the read-ins' notes as they come.
   for (const std::string& warning : options.warnings)
     err << Cat({kProgram, ": ", OneLine(warning), "\n"});
+  std::variant<Report, Failure> result = Execute(options, in, &err);
   if (const auto* failure = std::get_if<Failure>(&result)) {
     // The line is made whole first: memory running out halfway writes none of it.
     err << Cat({kProgram, ": ", OneLine(failure->message), "\n"});

@@ -199,6 +199,43 @@ void BM_DiagnoseReadInWithEveryLanguageOnThePage(benchmark::State& state) {
 }
 BENCHMARK(BM_DiagnoseReadInWithEveryLanguageOnThePage)->Unit(benchmark::kMillisecond);
 
+// The most the read-in's search does on a page nothing reads: as many other
+// languages as are tried, all with their labels on a 10 MB page, then the
+// lenient reading, whose labels begin many of its lines.
+void BM_FindReadingWithEveryLanguageOnThePage(benchmark::State& state) {
+  const TParseOption russian = RussianLabels();
+  std::vector<LanguageLabels> others;
+  for (std::size_t i = 0; others.size() < kMaxOtherLanguages; ++i) {
+    TParseOption l = russian;
+    l.damage.resize(l.damage.size() - i % 4);
+    l.armour.resize(l.armour.size() - (i / 4) % 4);
+    l.skill.resize(l.skill.size() - (i / 16) % 2);
+    others.push_back({"Lang" + std::to_string(i) + ".lng", l});
+  }
+  const std::string page = LargePage(10u << 20, false) + Utf8ToCp1251("Харизма\r\n");
+  const LanguageLabels current{"Russian.lng", russian};
+  for (auto _ : state) {
+    const std::optional<FoundReading> found =
+        FindReading(page, current, BrowserLayout::FireFox, others);
+    benchmark::DoNotOptimize(found.has_value());
+  }
+  state.SetLabel(std::to_string(others.size()) + " languages");
+}
+BENCHMARK(BM_FindReadingWithEveryLanguageOnThePage)->Unit(benchmark::kMillisecond);
+
+// The lenient reading alone of a 10 MB page whose stats, as a table, stand at
+// its end.
+void BM_LenientReadingOf10MbPage(benchmark::State& state) {
+  const std::string page = LargePage(10u << 20, false) +
+                           Utf8ToCp1251(
+                               "Сила\t52\r\nУмение\t47\r\nЛовкость\t33\r\nВыносливость\t61\r\n"
+                               "Харизма\t9\r\nДоспехи\t31\r\nУрон\t15 - 24\r\n");
+  const TParseOption labels = RussianLabels();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadLeniently(page, labels));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (10 << 20));
+}
+BENCHMARK(BM_LenientReadingOf10MbPage)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace arbalon
 

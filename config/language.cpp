@@ -73,6 +73,16 @@ constexpr std::pair<std::string_view, std::string ReadInHintTexts::*> kHints[] =
     {"ValueShown", &ReadInHintTexts::valueShown},
     {"ValueNotFound", &ReadInHintTexts::valueNotFound},
     {"ValueRule", &ReadInHintTexts::valueRule},
+    {"ReadWithLayout", &ReadInHintTexts::readWithLayout},
+    {"ReadWithLanguage", &ReadInHintTexts::readWithLanguage},
+    {"ReadWithBoth", &ReadInHintTexts::readWithBoth},
+    {"ReadLeniently", &ReadInHintTexts::readLeniently},
+    {"ReadLenientlyWithLanguage", &ReadInHintTexts::readLenientlyWithLanguage},
+    {"ReadAsUtf8", &ReadInHintTexts::readAsUtf8},
+    {"CutAtNul", &ReadInHintTexts::cutAtNul},
+    {"ValueAfterBlanks", &ReadInHintTexts::valueAfterBlanks},
+    {"BlanksRule", &ReadInHintTexts::blanksRule},
+    {"ReadInTip", &ReadInHintTexts::readInTip},
     {"LayoutFireFox", &ReadInHintTexts::layoutFireFox},
     {"LayoutSafari", &ReadInHintTexts::layoutSafari},
     {"LayoutOpera", &ReadInHintTexts::layoutOpera},
@@ -161,7 +171,8 @@ TParseOption ParseOptionOf(const IniFile& file) {
           file.Text("ParseOption", "Constitution", "Constitution"),
           file.Text("ParseOption", "Charisma", "Charisma"),
           file.Text("ParseOption", "Armour", "Armour"),
-          file.Text("ParseOption", "Damage", "Damage")};
+          file.Text("ParseOption", "Damage", "Damage"),
+          file.Text("ParseOption", "OwnPage", kDefaultOwnPageSentence)};
 }
 
 void ApplyLanguage(Controls& window, const IniFile& file) {

@@ -34,9 +34,7 @@ int32_t ValueAfter(std::string_view page, const std::string& label, std::string_
 }  // namespace
 
 std::string_view OwnPageSentence() {
-  static const std::string text =
-      Utf8ToCp1251("использовать на своей странице, в подписи на форумах и т.д. Вы");
-  return text;
+  return kDefaultOwnPageSentence;
 }
 
 StatMarkers StatMarkersFor(std::optional<BrowserLayout> layout) {
@@ -99,8 +97,16 @@ ImportOutcome ImportPage(Controls& window, std::string_view page,
   window.SetEnabled(ControlId::btnSimulate, true);
   if (layout) values = ExtractPageValues(page, labels, StatMarkersFor(layout));
   if (!PageValuesValid(values)) return ImportOutcome::Refused;
+  return WritePageValues(window, values, IsOwnPage(page, labels.ownPage), instantSimulate);
+}
 
-  if (PosFrom(page, OwnPageSentence(), 1) >= 2) {
+bool IsOwnPage(std::string_view page, std::string_view sentence) {
+  return PosFrom(page, sentence, 1) >= 2;
+}
+
+ImportOutcome WritePageValues(Controls& window, const PageValues& values, bool ownPage,
+                              bool instantSimulate) {
+  if (ownPage) {
     AuthorOpponentFlag = false;
     for (std::size_t i = 0; i < values.size(); ++i) window.SetNumber(kOwnStatFields[i], values[i]);
     return ImportOutcome::OwnPage;

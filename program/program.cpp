@@ -96,6 +96,7 @@ void Program::BuildOptionsWindow() {
   TakeLooks(WindowId::Options);
   frontEnd_.CreateWindow(WindowId::Options);
   settingsNote_ = settings_.LoadStartupFiles(store_, store_);
+  frontEnd_.SetToolTip(btnRead, HintTexts.readInTip);
 }
 
 void Program::StartUp() {
@@ -173,6 +174,16 @@ void Program::Clicked(ControlId id) {
       break;
   }
   // Clear and the read-in write the fields.
+  analysis_.InputMayHaveChanged();
+}
+
+void Program::ShiftClicked(ControlId id) {
+  if (id != btnRead) {
+    Clicked(id);
+    return;
+  }
+  const NotesAtEnd notes(notes_);
+  ReadIn(true);
   analysis_.InputMayHaveChanged();
 }
 
@@ -257,6 +268,7 @@ void Program::ComboTyped(ControlId id, std::string_view text) {
 void Program::LanguagePicked() {
   ChangeLanguage(store_);
   ApplyWindowTexts(store_);
+  frontEnd_.SetToolTip(btnRead, HintTexts.readInTip);
   analysis_.TextsChanged();
 }
 
@@ -410,19 +422,28 @@ bool Program::Showing(WindowId window) const {
 
 // --- The main window's handlers ----------------------------------------------------
 
-void Program::ReadIn() {
+void Program::ReadIn(bool intoOwn) {
   const std::string clipboard = frontEnd_.ClipboardText();
   const std::string_view page = PageText(clipboard);
   const std::optional<BrowserLayout> layout = CurrentBrowserLayout(store_);
-  const ImportOutcome outcome = ImportPage(store_, page, layout, InstantSimulateOn(store_));
-  if (outcome == ImportOutcome::EnemyPage && !KnockoutPossible(store_.Number(edEnemyLifePoints))) {
+  const ReadInReport report = reader_.Read(store_, page, ParseOption, CurrentLanguageFile, layout,
+                                           InstantSimulateOn(store_), intoOwn);
+  if (report.outcome == ImportOutcome::Refused) {
+    // The page wrote nothing: say why, blocking nothing and changing no field.
+    ShowReadInNote(ReadInHint(page, CurrentLanguageFile, layout));
+    return;
+  }
+  if (report.outcome == ImportOutcome::OwnPage) settings_.OwnStatsReadIn();
+  // What read the page first, then what the player may want to add.
+  ShowReadInNote(DescribeReading(report, HintTexts, store_));
+  if (report.outcome == ImportOutcome::EnemyPage &&
+      !KnockoutPossible(store_.Number(edEnemyLifePoints))) {
     NoteNoLifePoints();
   }
-  if (outcome == ImportOutcome::OwnPage) settings_.OwnStatsReadIn();
-  if (outcome != ImportOutcome::Refused) return;
-  // The page wrote nothing: say why, blocking nothing and changing no field.
-  const std::string why = ReadInHint(page, CurrentLanguageFile, layout);
-  notes_.Add(why, kReadInHintMs);
+}
+
+void Program::ShowReadInNote(std::string_view note) {
+  notes_.Add(note, kReadInHintMs);
 }
 
 void Program::NoteNoLifePoints() {

@@ -345,7 +345,13 @@ void QtFrontEnd::Connect(ControlId id, QObject* object) {
     });
   } else if (auto* button = qobject_cast<QPushButton*>(object)) {
     connect(button, &QPushButton::clicked, this, [this, id] {
-      if (program_) program_->Clicked(id);
+      if (!program_) return;
+      // The state of the keys with the event that clicked.
+      if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
+        program_->ShiftClicked(id);
+      } else {
+        program_->Clicked(id);
+      }
     });
   } else if (auto* check = qobject_cast<QAbstractButton*>(object)) {
     connect(check, &QAbstractButton::toggled, this, [this, id](bool checked) {

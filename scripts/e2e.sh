@@ -156,43 +156,44 @@ check "a left click on the icon brings the window back" wait_for 10 main_shown
 check "the icon is gone once the window is back" wait_for 10 icon_absent
 
 # The secondary windows: shown modally from the main window's buttons,
-# hidden again by their own close requests.
+# hidden again by their own close requests. The first run has English.lng,
+# so they carry its captions.
 w=$(main_window)
 activate "$w"
 click_control "$w" btnHelp
-check "btnHelp shows the help window" wait_for 10 shown_named 'Помощь'
+check "btnHelp shows the help window" wait_for 10 shown_named 'Help'
 # btnOptions where the help window, at the same place, leaves it uncovered.
 read -r _ _ ox oy ow oh < <("$bin/arbalon-layout" btnOptions)
 read -r _ _ _ _ help_width _ < <("$bin/arbalon-layout" HelpForm)
 uncovered=$((help_width > ox ? help_width : ox))
 click_in "$w" $(((uncovered + ox + ow) / 2)) $((oy + oh / 2))
 sleep 0.5
-check "the main window takes no clicks while the help window is shown" hidden_named 'Настройки'
-activate "$(window_named 'Помощь')"
+check "the main window takes no clicks while the help window is shown" hidden_named 'Options'
+activate "$(window_named 'Help')"
 xdotool key --clearmodifiers alt+F4
-check "Alt+F4 hides the help window" wait_for 10 hidden_named 'Помощь'
+check "Alt+F4 hides the help window" wait_for 10 hidden_named 'Help'
 check "the main window stays shown" main_shown
 
 # A secondary window minimised while shown comes back normal and in front at
 # the next click on its button, and the main window takes input afterwards.
 help_normal() {
   local h
-  h=$(window_named 'Помощь')
+  h=$(window_named 'Help')
   [[ -n $h ]] && viewable "$h" && ! iconic "$h"
 }
-help_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$(window_named 'Помощь')" ]]; }
+help_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$(window_named 'Help')" ]]; }
 activate "$w"
 click_control "$w" btnHelp
-wait_for 10 shown_named 'Помощь'
-xdotool windowminimize "$(window_named 'Помощь')"
-check "minimising the help window takes it off the screen" wait_for 10 hidden_named 'Помощь'
+wait_for 10 shown_named 'Help'
+xdotool windowminimize "$(window_named 'Help')"
+check "minimising the help window takes it off the screen" wait_for 10 hidden_named 'Help'
 activate "$w"
 click_control "$w" btnHelp
 check "after a minimise btnHelp shows the help window normal" wait_for 10 help_normal
 check "and in front, active" wait_for 10 help_active
-activate "$(window_named 'Помощь')"
+activate "$(window_named 'Help')"
 xdotool key --clearmodifiers alt+F4
-wait_for 10 hidden_named 'Помощь'
+wait_for 10 hidden_named 'Help'
 
 # The countdown's "COFE" while the help window is shown: the box comes in
 # front of it, active, and takes the answer.
@@ -210,26 +211,26 @@ click_control "$w" dtCountdown
 xdotool key --clearmodifiers End Up Up Up
 click_control "$w" btnCountdownStart
 click_control "$w" btnHelp
-wait_for 10 shown_named 'Помощь'
+wait_for 10 shown_named 'Help'
 check "COFE comes while the help window is shown" wait_for 10 shown_named Arbalon
 check "its box stands in front of the help window" \
-  stacked_above "$(window_named Arbalon)" "$(window_named 'Помощь')"
+  stacked_above "$(window_named Arbalon)" "$(window_named 'Help')"
 check "and is the active window" wait_for 5 box_active
 xdotool key --clearmodifiers Return
 check "Return answers it" wait_for 5 hidden_named Arbalon
-check "the help window stays shown" shown_named 'Помощь'
-activate "$(window_named 'Помощь')"
+check "the help window stays shown" shown_named 'Help'
+activate "$(window_named 'Help')"
 xdotool key --clearmodifiers alt+F4
-wait_for 10 hidden_named 'Помощь'
+wait_for 10 hidden_named 'Help'
 
 rm -f "$ini"
 activate "$w"
 click_control "$w" btnOptions
-check "then btnOptions shows the options window" wait_for 10 shown_named 'Настройки'
-options=$(window_named 'Настройки')
+check "then btnOptions shows the options window" wait_for 10 shown_named 'Options'
+options=$(window_named 'Options')
 click_control "$options" rbOpera
 click_control "$options" btnOptionsCancel
-check "Отмена hides the options window" wait_for 10 hidden_named 'Настройки'
+check "Отмена hides the options window" wait_for 10 hidden_named 'Options'
 check "leaving the options window writes the new browser" \
   wait_for 10 sh -c "grep -q '^Brouser=Opera' '$ini'"
 
@@ -289,16 +290,34 @@ click_icon 1
 wait_for 10 main_shown
 w=$(main_window)
 
-# A FireFox page copied on Linux, read in under the Opera layout: refused,
-# with a note that says which layout reads it. The note covers no control: a
-# click on btnSimulate right after it starts a long batch (two thousand
-# million fights).
+# A FireFox page copied on Linux, read in under the Opera layout, which does
+# not read it: the FireFox layout does, and a note says so.
 check "an LF copy of the own FireFox page is on the X clipboard" copy_page page_firefox_own.txt
 activate "$w"
 type_into "$w" edSimulationCount 2000000000
 click_control "$w" btnRead
-check "a refused read-in shows a note" wait_for 5 hint_shown
+check "a page that only another layout reads shows a note" wait_for 5 hint_shown
 check "the note leaves the main window active" main_active
+click_control "$w" lblSimulationCount
+check "the next click takes the note away" wait_for 5 hint_gone
+rm -f "$ini"
+close_main
+wait_for 10 main_hidden
+read_under_opera() { ini_has 'Brouser=Opera' && ini_has 'Sila=45' && ini_has 'UronUp=19'; }
+check "the LF page was read in under Opera, and Opera stays chosen" wait_for 10 read_under_opera
+click_icon 1
+wait_for 10 main_shown
+w=$(main_window)
+
+# A page that nothing reads: refused, with a note that says why. The note
+# covers no control: a click on btnSimulate right after it starts a long
+# batch (two thousand million fights).
+printf 'Сила\n0\n' | xclip -selection clipboard -i
+activate "$w"
+type_into "$w" edSimulationCount 2000000000
+click_control "$w" btnRead
+check "a refused read-in shows a note" wait_for 5 hint_shown
+check "the refused read-in's note leaves the main window active" main_active
 note_below_the_controls() {
   local id top wy lowest
   id=$(hint_window) || return 1
@@ -313,6 +332,8 @@ check "the note stands below every control" note_below_the_controls
 click_control "$w" btnSimulate
 check "the click on btnSimulate after the note starts the batch" batch_busy
 check "and takes the note away" wait_for 5 hint_gone
+check "an LF copy of the own FireFox page is on the X clipboard again" \
+  copy_page page_firefox_own.txt
 
 activate "$w"
 click_control "$w" btnOptions

@@ -185,26 +185,27 @@ click_icon 1
 check "a left click on the icon brings the window back" wait_for 10 main_shown
 check "the icon is gone once the window is back" wait_for 10 icon_absent
 
-# The secondary windows: modal, and hidden again by their own close requests.
+# The secondary windows: modal, and hidden again by their own close requests;
+# with English.lng, under its captions.
 activate "$w"
 click_on "$w" btnHelp
-check "btnHelp shows the help window" wait_for 10 shown_named 'Помощь'
-check "the help window has its layout's client area" client_is "$(window_named 'Помощь')" HelpForm
+check "btnHelp shows the help window" wait_for 10 shown_named 'Help'
+check "the help window has its layout's client area" client_is "$(window_named 'Help')" HelpForm
 click_on "$w" btnOptions
 sleep 0.5
-check "the main window takes no clicks while the help window is shown" hidden_named 'Настройки'
-close_window "$(window_named 'Помощь')"
-check "Alt+F4 hides the help window" wait_for 10 hidden_named 'Помощь'
+check "the main window takes no clicks while the help window is shown" hidden_named 'Options'
+close_window "$(window_named 'Help')"
+check "Alt+F4 hides the help window" wait_for 10 hidden_named 'Help'
 check "the main window stays shown" main_shown
 
 rm -f "$ini"
 activate "$w"
 click_on "$w" btnOptions
-check "btnOptions shows the options window" wait_for 10 shown_named 'Настройки'
-options=$(window_named 'Настройки')
+check "btnOptions shows the options window" wait_for 10 shown_named 'Options'
+options=$(window_named 'Options')
 click_on "$options" rbOpera
 click_on "$options" btnOptionsCancel
-check "Отмена hides the options window" wait_for 10 hidden_named 'Настройки'
+check "Отмена hides the options window" wait_for 10 hidden_named 'Options'
 check "leaving the options window writes the new browser" \
   wait_for 10 sh -c "grep -q '^Brouser=Opera' '$ini'"
 
@@ -224,22 +225,22 @@ click_icon 1
 check "the left click brings the minimised window back" wait_for 10 main_shown
 activate "$w"
 click_on "$w" btnHelp
-check "after a minimise the help window comes back shown" wait_for 10 shown_named 'Помощь'
+check "after a minimise the help window comes back shown" wait_for 10 shown_named 'Help'
 click_on "$w" btnOptions
 sleep 0.5
-check "and modal" hidden_named 'Настройки'
-close_window "$(window_named 'Помощь')"
-wait_for 10 hidden_named 'Помощь'
+check "and modal" hidden_named 'Options'
+close_window "$(window_named 'Help')"
+wait_for 10 hidden_named 'Help'
 activate "$w"
 click_on "$w" btnOptions
-check "after a minimise the options window comes back shown" wait_for 10 shown_named 'Настройки'
-options=$(window_named 'Настройки')
+check "after a minimise the options window comes back shown" wait_for 10 shown_named 'Options'
+options=$(window_named 'Options')
 click_on "$w" btnHelp
 sleep 0.5
-check "and modal" hidden_named 'Помощь'
+check "and modal" hidden_named 'Help'
 click_on "$options" rbFireFox
 click_on "$options" btnOptionsOk
-check "ОК hides the options window" wait_for 10 hidden_named 'Настройки'
+check "ОК hides the options window" wait_for 10 hidden_named 'Options'
 
 # The analysis: F2 opens it beside the main window, which goes on taking
 # input; a double-click on the win chance opens it too. Its place beside the
@@ -290,10 +291,13 @@ click_on "$w" btnRead
 sleep 1
 own_fields_read() { field_is "$w" edOurStrength 45 && field_is "$w" edOurDamageMax 19; }
 check "the own page read in from the clipboard fills the own fields" own_fields_read
-copy_page page_firefox_enemy.txt
+# GNOME Web's copy, bare line feeds, which only the Opera layout reads: the
+# read-in tries it after FireFox, the layout chosen.
+copy_page page_opera_enemy_lf.txt
 click_on "$w" btnRead
 sleep 1
-check "the enemy page fills the enemy fields" field_is "$w" edEnemyConstitution 61
+check "an LF enemy page that only another layout reads fills the enemy fields" \
+  field_is "$w" edEnemyConstitution 61
 win_chance_is_a_result() {
   local got
   got=$(field_text "$w" edWinChance)

@@ -491,7 +491,13 @@ void Win32FrontEnd::OnCommand(WORD, WORD code, HWND control) {
   const ControlId id = *found;
   switch (KindOf(id)) {
     case ControlKind::Button:
-      if (code == BN_CLICKED) program_->Clicked(id);
+      if (code != BN_CLICKED) break;
+      // The key state as of the message that clicked, not of this moment.
+      if (::GetKeyState(VK_SHIFT) < 0) {
+        program_->ShiftClicked(id);
+      } else {
+        program_->Clicked(id);
+      }
       break;
     case ControlKind::RadioButton:
       if (code == BN_CLICKED && !applying_) ReportRadioGroup(id);

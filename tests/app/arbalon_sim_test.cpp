@@ -162,23 +162,50 @@ TEST(ArbalonSim, EachLayoutReadsItsOwnPagesOnly) {
         RunSim({"--language", kRussian, "--layout", layout, "--read", page, "--no-batch"});
     ASSERT_EQ(read.exitCode, 0) << read.err;
     EXPECT_EQ(Fields(read.out)["edEnemyArmour"], "31") << layout;
-    // Another layout's markers do not find these numbers: the read-in is refused.
-    const Outcome wrong =
-        RunSim({"--language", kRussian, "--layout", "FireFox", "--read", page, "--no-batch"});
+    // Another layout's markers do not find these numbers: strictly, the
+    // read-in is refused.
+    const Outcome wrong = RunSim(
+        {"--language", kRussian, "--layout", "FireFox", "--read", page, "--no-batch", "--strict"});
     EXPECT_EQ(wrong.exitCode, 3) << layout;
     if (lower != "opera") {
       EXPECT_EQ(Fields(wrong.out)["edEnemyArmour"], "") << layout;
     }
+    // Without --strict the other layouts are tried, as in the window.
+    const Outcome tried =
+        RunSim({"--language", kRussian, "--layout", "FireFox", "--read", page, "--no-batch"});
+    EXPECT_EQ(tried.exitCode, 0) << layout << tried.err;
+    EXPECT_EQ(Fields(tried.out)["edEnemyArmour"], "31") << layout;
+    // The Safari page's line feeds become CR LF, as in the window: Opera's.
+    const std::string used = lower == "ie" ? "Ослик" : "Опера";
+    EXPECT_EQ(tried.err,
+              "arbalon-sim: --read " + page + ": Вчитано как текст из браузера «" + used + "».\n");
   }
+}
+
+// A page saved on Linux reads as the window reads it from the clipboard.
+TEST(ArbalonSim, ALinuxCopyReadsAsTheWindowReadsIt) {
+  const std::string page = Page("page_opera_enemy_lf.txt");
+  const Outcome o = RunSim({"--language", kRussian, "--read", page, "--no-batch"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(Fields(o.out)["edEnemyDamageMax"], "24");
+  EXPECT_EQ(o.err, "arbalon-sim: --read " + page + ": Вчитано как текст из браузера «Опера».\n");
+  // --strict anywhere keeps the bytes as they are.
+  EXPECT_EQ(RunSim({"--strict", "--language", kRussian, "--read", page, "--no-batch"}).exitCode, 3);
+  EXPECT_EQ(RunSim({"--language", kRussian, "--read", page, "--no-batch", "--strict"}).exitCode, 3);
+  EXPECT_EQ(RunSim({"--language", kRussian, "--layout", "Opera", "--read", page, "--no-batch",
+                    "--strict"})
+                .exitCode,
+            3)
+      << "not even with the layout the window would need";
 }
 
 TEST(ArbalonSim, LanguageAndEncodingChooseLabelsAndBytes) {
   // English labels are found with the default English.lng, not with Russian.lng.
   const std::string english = Page("page_firefox_enemy_english.txt");
   EXPECT_NE(Fields(RunSim({"--read", english, "--no-batch"}).out)["edEnemySkill"], "");
-  EXPECT_EQ(
-      Fields(RunSim({"--language", kRussian, "--read", english, "--no-batch"}).out)["edEnemySkill"],
-      "");
+  EXPECT_EQ(Fields(RunSim({"--language", kRussian, "--read", english, "--no-batch", "--strict"})
+                       .out)["edEnemySkill"],
+            "");
 
   // A UTF-8 copy of a page reads the same once converted.
   const auto utf8 =
@@ -203,7 +230,13 @@ TEST(ArbalonSim, LanguageAndEncodingChooseLabelsAndBytes) {
   }
   const std::vector<std::string> read = {"--language", kRussian, "--read", utf8.string(),
                                          "--no-batch"};
-  EXPECT_EQ(Fields(RunSim(read).out)["edEnemySkill"], "");
+  auto strict = read;
+  strict.push_back("--strict");
+  EXPECT_EQ(Fields(RunSim(strict).out)["edEnemySkill"], "");
+  // Without --strict a page that reads only as UTF-8 is read so, and said.
+  const Outcome guessed = RunSim(read);
+  EXPECT_EQ(Fields(guessed.out)["edEnemySkill"], "47");
+  EXPECT_NE(guessed.err.find("Текст прочитан как UTF-8."), std::string::npos) << guessed.err;
   auto converting = read;
   converting.insert(converting.begin(), {"--encoding", "utf-8"});
   EXPECT_EQ(Fields(RunSim(converting).out)["edEnemySkill"], "47");

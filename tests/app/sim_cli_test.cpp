@@ -697,7 +697,8 @@ class ReadInRefusedTest : public ::testing::Test {
 TEST_F(ReadInRefusedTest, APageThatImportsNothingSaysWhyAndRunsNothing) {
   // The README's first step without choosing a language: English labels.
   const std::string own = Page("page_firefox_own.txt");
-  const Outcome first = RunMain({"--read", own, "--read", Page("page_firefox_enemy.txt")});
+  const Outcome first =
+      RunMain({"--strict", "--read", own, "--read", Page("page_firefox_enemy.txt")});
   EXPECT_EQ(first.exitCode, 3);
   EXPECT_EQ(first.out, "");
   EXPECT_EQ(first.err, "arbalon-sim: --read " + own +
@@ -708,7 +709,7 @@ TEST_F(ReadInRefusedTest, APageThatImportsNothingSaysWhyAndRunsNothing) {
   // In the words of the language file given, UTF-8; after an accepted page.
   const std::string russian = (folder_.path() / "Lang" / "Russian.lng").string();
   const Outcome layout = RunMain({"--language", russian, "--read", own, "--layout", "Opera",
-                                  "--read", Page("page_firefox_enemy.txt")});
+                                  "--read", Page("page_firefox_enemy.txt"), "--strict"});
   EXPECT_EQ(layout.exitCode, 3);
   EXPECT_EQ(layout.out, "");
   EXPECT_EQ(layout.err,
@@ -738,6 +739,89 @@ TEST_F(ReadInRefusedTest, TheExplanationStaysOnOneLine) {
   EXPECT_EQ(o.exitCode, 3);
   EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
   EXPECT_NE(o.err.find("(Доспехи «\\t0»)"), std::string::npos) << o.err;
+}
+
+// The page's bytes as --read finds them in a file, and how they read.
+TEST_F(ReadInRefusedTest, BytesReadAsTheClipboardWouldHandThemOver) {
+  const std::string page = testing::ReadBytes(Page("page_firefox_enemy.txt"));
+  std::string utf16;  // little-endian, with its mark
+  {
+    const std::string utf8 = Cp1251ToUtf8(page);
+    utf16 = "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto lead = static_cast<unsigned char>(utf8[i]);
+      char32_t cp = lead;
+      if (lead >= 0xC0) {
+        cp = (lead & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+        i += 2;
+      } else {
+        ++i;
+      }
+      utf16 += static_cast<char>(cp & 0xFF);
+      utf16 += static_cast<char>(cp >> 8);
+    }
+  }
+  const std::string stats = Utf8ToCp1251("Сила");
+  std::string nulAfter = page;
+  nulAfter.insert(nulAfter.find(Utf8ToCp1251("Достижения")), 1, '\0');
+  std::string nulBefore = page;
+  nulBefore.insert(nulBefore.find(stats), 1, '\0');
+  const std::string cut = "The page holds a NUL byte: only the text before it was read.";
+  const struct {
+    const char* name;
+    std::string bytes;
+    int exitCode;
+    std::string note;  // the start of standard error after the file's name
+  } cases[] = {
+      {"utf8-mark", "\xEF\xBB\xBF" + Cp1251ToUtf8(page), 0, ""},
+      {"utf16-mark", utf16, 0, ""},
+      {"utf8-plain", Cp1251ToUtf8(page), 0,
+       "Read as UTF-8 text. Read with the labels of Russian.lng."},
+      {"nul-after", nulAfter, 0, cut},
+      {"nul-before", nulBefore, 3, cut},
+  };
+  for (const auto& c : cases) {
+    const std::string file = folder_ / c.name;
+    testing::WriteBytes(file, c.bytes);
+    const Outcome o = RunMain({"--read", file, "--no-batch"});
+    EXPECT_EQ(o.exitCode, c.exitCode) << c.name << o.err;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(Fields(o.out)["edEnemySkill"], "47") << c.name;
+    }
+    if (c.note.empty()) {
+      // Read with Russian.lng, which the note names.
+      EXPECT_EQ(o.err, "arbalon-sim: --read " + file + ": Read with the labels of Russian.lng.\n")
+          << c.name;
+    } else {
+      EXPECT_NE(o.err.find(c.note), std::string::npos) << c.name << o.err;
+    }
+    // --strict takes the bytes as they are: no mark is looked at.
+    if (c.exitCode == 0 && std::string_view(c.name) != "nul-after") {
+      EXPECT_EQ(RunMain({"--strict", "--read", file, "--no-batch"}).exitCode, 3) << c.name;
+    }
+  }
+}
+
+// The README's first step in English: an English own page with English.lng.
+TEST_F(ReadInRefusedTest, AnEnglishOwnPageFillsTheOwnFields) {
+  const Outcome o = RunMain({"--read", Page("page_firefox_own_english.txt"), "--no-batch"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(Fields(o.out)["edOurSkill"], "38");
+  EXPECT_EQ(Fields(o.out)["edEnemySkill"], "");
+}
+
+// As in the window: a file that read a page is named once in a run.
+TEST_F(ReadInRefusedTest, AnotherLanguageFileIsNamedOnce) {
+  const std::string own = Page("page_firefox_own.txt");
+  const std::string enemy = Page("page_opera_enemy_lf.txt");
+  const Outcome o = RunMain({"--read", own, "--read", enemy, "--no-batch"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.err, "arbalon-sim: --read " + own +
+                       ": Read with the labels of Russian.lng.\narbalon-sim: --read " + enemy +
+                       ": Read with the Opera layout.\n");
+  EXPECT_EQ(Fields(o.out)["edOurSkill"], "38");
+  EXPECT_EQ(Fields(o.out)["edEnemySkill"], "47");
 }
 
 TEST(Main, UnwritableOutputIsAFailure) {

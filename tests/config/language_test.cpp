@@ -477,8 +477,64 @@ TEST(ShippedLanguageFiles, SetEveryTextAndLabel) {
       EXPECT_TRUE(ParseOption == labels);
     } else {
       EXPECT_EQ(window.Text(ControlId::btnRead), "Read in");
-      EXPECT_TRUE(ParseOption == EnglishLabels());
+      TParseOption labels = EnglishLabels();
+      labels.ownPage = "on your own page, in forum signatures";
+      EXPECT_TRUE(ParseOption == labels);
     }
+  }
+  ParseOption = {};
+}
+
+// The notes of a read-in that needed more than the chosen layout and labels:
+// English.lng says what the built-in texts say, Russian.lng has its own.
+TEST(ShippedLanguageFiles, HoldTheReadInNotes) {
+  const ReadInHintTexts english;
+  const std::vector<std::string ReadInHintTexts::*> notes = {
+      &ReadInHintTexts::readWithLayout,
+      &ReadInHintTexts::readWithLanguage,
+      &ReadInHintTexts::readWithBoth,
+      &ReadInHintTexts::readLeniently,
+      &ReadInHintTexts::readLenientlyWithLanguage,
+      &ReadInHintTexts::readAsUtf8,
+      &ReadInHintTexts::cutAtNul,
+      &ReadInHintTexts::valueAfterBlanks,
+      &ReadInHintTexts::blanksRule,
+      &ReadInHintTexts::readInTip};
+  for (const char* name : {"English.lng", "Russian.lng"}) {
+    HeadlessWindow window;
+    ASSERT_TRUE(LoadLanguageFileFromPath(window, std::string(ARBALON_LANG_SOURCE) + "/" + name));
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      if (std::string_view(name) == "English.lng") {
+        EXPECT_EQ(HintTexts.*notes[i], english.*notes[i]) << name << " " << i;
+      } else {
+        EXPECT_NE(HintTexts.*notes[i], english.*notes[i]) << name << " " << i;
+        EXPECT_FALSE((HintTexts.*notes[i]).empty()) << name << " " << i;
+      }
+    }
+  }
+  HintTexts = {};
+  ParseOption = {};
+}
+
+// The sentence of the own page: the Russian one without the key, none with
+// an empty value.
+TEST(ParseOptionOwnPage, ComesFromTheKeyOrIsTheRussianSentence) {
+  const struct {
+    const char* file;
+    std::string ownPage;
+  } cases[] = {
+      {"[ParseOption]\r\nStrength=Strength\r\n",
+       Utf8ToCp1251("использовать на своей странице, в подписи на форумах и т.д. Вы")},
+      {"[ParseOption]\r\nOwnPage=\r\n", ""},
+      {"[ParseOption]\r\nOwnPage= in forum signatures \r\n", "in forum signatures"},
+      {"[Interface]\r\nOwnPage=elsewhere\r\n", std::string(kDefaultOwnPageSentence)},
+  };
+  const TempFolder folder;
+  for (const auto& c : cases) {
+    WriteBytes(folder / "x.lng", c.file);
+    HeadlessWindow window;
+    ASSERT_TRUE(LoadLanguageFileFromPath(window, folder / "x.lng"));
+    EXPECT_EQ(ParseOption.ownPage, c.ownPage) << c.file;
   }
   ParseOption = {};
 }

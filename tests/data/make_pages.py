@@ -29,6 +29,11 @@ OWN_EXTRA = [
     "Эту ссылку можно использовать на своей странице, в подписи на форумах и т.д. "
     "Вы получите бонус за каждого приглашённого игрока.",
 ]
+OWN_EXTRA_EN = [
+    "Your character link: http://pugnarium.example/char/{name}",
+    "You can use this link on your own page, in forum signatures etc. "
+    "You get a bonus for every player you invite.",
+]
 LABELS_RU = ["Сила", "Умение", "Ловкость", "Выносливость", "Харизма", "Доспехи", "Урон"]
 LABELS_EN = ["Strength", "Skill", "Agility", "Constitution", "Charisma", "Armour", "Damage"]
 
@@ -50,16 +55,24 @@ def stat_lines(layout, labels, v):
         for label, value in base:
             out += [label, f" {value} "]
         out += [f"{armour} {v[5]} ", f"{damage} {dmg}"]
+    elif layout == "table":  # a table row copies as label, tab, value
+        for label, value in base + [(armour, v[5]), (damage, dmg)]:
+            out += [f"{label}\t{value}"]
+    elif layout == "list":  # a definition list as Firefox copies it
+        for label, value in base + [(armour, v[5]), (damage, dmg)]:
+            out += [label, f"    {value}"]
     return out
 
 
-def page(layout, labels, v, name, level, own):
+def page(layout, labels, v, name, level, own, eol=None):
     lines = [l.format(name=name, level=level) for l in HEADER]
     lines += stat_lines(layout, labels, v)
     if own:
-        lines += [l.format(name=name) for l in OWN_EXTRA]
+        extra = OWN_EXTRA_EN if labels is LABELS_EN else OWN_EXTRA
+        lines += [l.format(name=name) for l in extra]
     lines += FOOTER
-    eol = "\n" if layout == "safari" else "\r\n"
+    if eol is None:
+        eol = "\n" if layout == "safari" else "\r\n"
     return eol.join(lines) + eol
 
 
@@ -72,6 +85,14 @@ for layout in ("firefox", "safari", "opera", "ie"):
     files[f"page_{layout}_enemy.txt"] = page(layout, LABELS_RU, ENEMY, "Kestrelwynd", 15, False)
 files["page_firefox_enemy_english.txt"] = page(
     "firefox", LABELS_EN, ENEMY, "Kestrelwynd", 15, False)
+files["page_firefox_own_english.txt"] = page(
+    "firefox", LABELS_EN, OWN, "Brambleroot", 14, True)
+# As browsers on Linux copy: bare line feeds. A page marked up so that every
+# value stands on the line after its label (the Opera layout once the window
+# has turned the line feeds into CR LF), a table and a definition list.
+files["page_opera_enemy_lf.txt"] = page("opera", LABELS_RU, ENEMY, "Kestrelwynd", 15, False, "\n")
+files["page_table_enemy_lf.txt"] = page("table", LABELS_RU, ENEMY, "Kestrelwynd", 15, False, "\n")
+files["page_list_own_lf.txt"] = page("list", LABELS_RU, OWN, "Brambleroot", 14, True, "\n")
 # The one page that names the author's character in the statistics block.
 files["page_firefox_enemy_author.txt"] = page("firefox", LABELS_RU, ENEMY, "tallowmere", 21, False)
 

@@ -9,6 +9,7 @@
 #include "engine/codepage.h"
 #include "program/headless_window.h"
 #include "import/page_import.h"
+#include "import/read_in_hint.h"
 #include "import/text_scan.h"
 
 using namespace arbalon;
@@ -77,6 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const ControlId first = own ? ControlId::edOurStrength : ControlId::edEnemyStrength;
     Check(window.Number(first) >= 1);
   }
+
+  // The whole search of the read-in: with the other language's labels too.
+  HeadlessWindow searched;
+  PageReader reader;
+  const LanguageLabels current{"Current.lng", ParseOption};
+  std::vector<LanguageLabels> others{{"Other.lng", Labels(!(choice & 0x80))}};
+  const ReadInReport report = reader.Read(searched, PageText(text), current,
+                                          kLayouts[(choice & 0x7F) % 5], std::move(others), false);
+  if (own || enemy) Check(report.outcome != ImportOutcome::Refused);
+  if (report.outcome != ImportOutcome::Refused) {
+    const bool ownSide = report.outcome == ImportOutcome::OwnPage;
+    Check(searched.Number(ownSide ? ControlId::edOurStrength : ControlId::edEnemyStrength) >= 1);
+  }
+  (void)ReadLeniently(text, ParseOption);
 
   CheckHelpers(text);
   return 0;

@@ -164,9 +164,16 @@ TEST(DescribeReadIn, NamesTheValuesThatDoNotPass) {
       {SmallPage("45", "31", "10-15"), &kRussian, std::nullopt,
        "Nothing was read: not every value passes (Урон \"10-15\")." + rule},
       {SmallPage(" 45", "-3", "10  - 15"), &kRussian, BrowserLayout::FireFox,
-       "Nothing was read: not every value passes (Сила \" 45\", Доспехи \"-3\", Урон \"10  - "
-       "15\")." +
+       "Nothing was read: not every value passes (Сила 45 after blanks or a tab, Доспехи \"-3\", "
+       "Урон \"10  - 15\"). A value after blanks or a tab is read only when every label begins "
+       "its line with its number after it; otherwise type the values into the fields." +
            rule},
+      // A value after a tab, and nothing else wrong: the number is named,
+      // and the rule about values of at least 1 is left out.
+      {SmallPage("\t48", "31", "10 - 15"), &kRussian, BrowserLayout::FireFox,
+       "Nothing was read: not every value passes (Сила 48 after blanks or a tab). A value after "
+       "blanks or a tab is read only when every label begins its line with its number after it; "
+       "otherwise type the values into the fields."},
       {SmallPage("45", "99999999999999999999999999999999", "0 - 1"), &kRussian,
        BrowserLayout::FireFox,
        "Nothing was read: not every value passes (Доспехи \"999999999999999999999999...\", Урон "

@@ -201,6 +201,7 @@ TEST_F(CountdownTest, ARestartWaitsAFullInterval) {
 
 TEST_F(MainWindowTest, TheReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
   StartUp();
+  fe().ShowWindow(WindowId::Main);
   ASSERT_TRUE(store().Checked(rbFireFox));
   store().SetChecked(chkInstantSimulate, false);
   // An English page: the labels of the built-in English texts.
@@ -213,8 +214,14 @@ TEST_F(MainWindowTest, TheReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
   program().Clicked(btnClear);
   store().SetChecked(rbFireFox, false);
   store().SetChecked(rbSafari, true);
+  fe().hints.clear();
   program().Clicked(btnRead);
-  EXPECT_EQ(store().Text(edEnemySkill), "") << "the Safari markers find nothing on this page";
+  EXPECT_EQ(store().Text(edEnemySkill), skill)
+      << "the Safari markers find nothing on this page, FireFox's do";
+  ASSERT_EQ(fe().hints.size(), 1u);
+  EXPECT_EQ(fe().hints[0].rfind("Read with the FireFox layout.", 0), 0u) << fe().hints[0];
+  EXPECT_TRUE(store().Checked(rbSafari)) << "the choice stays";
+  program().Clicked(btnClear);
   store().SetChecked(rbSafari, false);
   store().SetChecked(rbFireFox, true);
   store().SetChecked(chkInstantSimulate, true);
@@ -222,6 +229,13 @@ TEST_F(MainWindowTest, TheReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
   EXPECT_EQ(store().Text(edEnemySkill), skill);
   WaitForSimulation();
   EXPECT_NE(store().Text(edWinChance), "") << "an enemy page starts a batch";
+}
+
+std::string RussianOwnPageWithoutArmour() {
+  std::string page = ReadBytes(ARBALON_TEST_DATA "/page_firefox_own.txt");
+  const std::string armour = Utf8ToCp1251("Доспехи 27");
+  page.replace(page.find(armour), armour.size(), Utf8ToCp1251("Доспехи 0"));
+  return page;
 }
 
 TEST_F(MainWindowTest, ARefusedReadInSaysWhyInANoteAndChangesNothing) {
@@ -235,7 +249,8 @@ TEST_F(MainWindowTest, ARefusedReadInSaysWhyInANoteAndChangesNothing) {
     const char* says;  // a part of the note, in English.lng's words
   } cases[] = {
       {"", "no text"},
-      {ReadBytes(ARBALON_TEST_DATA "/page_firefox_own.txt"), "Russian.lng"},
+      // Russian.lng reads it but for the armour of 0.
+      {RussianOwnPageWithoutArmour(), "Russian.lng"},
   };
   for (const auto& c : cases) {
     fe().hints.clear();

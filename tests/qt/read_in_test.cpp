@@ -96,7 +96,11 @@ TEST_F(ReadInTest, ALineFeedCopyOfAFireFoxPageReadsAsTheWindowsOne) {
 TEST_F(ReadInTest, ARefusedPageShowsANoteThatCoversNoControlAndBlocksNothing) {
   StartUp("English.lng");
   C().SetText(edOurStrength, "7");
-  PutOnClipboard(ToQString(WithoutCr(Page("page_firefox_own.txt"))));
+  // Russian.lng would read it but for the armour of 0.
+  std::string page = WithoutCr(Page("page_firefox_own.txt"));
+  const std::string armour = Cp("Доспехи 27");
+  page.replace(page.find(armour), armour.size(), Cp("Доспехи 0"));
+  PutOnClipboard(ToQString(page));
   ClickRead();
   QLabel* hint = Fe().Hint();
   ASSERT_NE(hint, nullptr);
@@ -127,6 +131,35 @@ TEST_F(ReadInTest, ARefusedPageShowsANoteThatCoversNoControlAndBlocksNothing) {
   WaitForSimulation();
   EXPECT_TRUE(SpinUntil([&] { return !C().Text(edWinChance).empty(); }, 5000))
       << "the click after the note simulated";
+  MainWindow()->hide();
+}
+
+// GNOME Web's copy of a page whose values stand on the line after their
+// labels: with FireFox chosen it reads with the Opera layout, and says so.
+TEST_F(ReadInTest, ALinuxCopyThatAnotherLayoutReadsIsReadAndNamed) {
+  StartUp("Russian.lng");
+  PutOnClipboard(ToQString(Page("page_opera_enemy_lf.txt")));
+  ClickRead();
+  EXPECT_EQ(C().Text(edEnemyStrength), "52");
+  EXPECT_EQ(C().Text(edEnemyDamageMax), "24");
+  ASSERT_NE(Fe().Hint(), nullptr);
+  EXPECT_TRUE(Fe().Hint()->isVisible());
+  // First what read it; the life points' note may follow in the same note.
+  EXPECT_TRUE(Fe().Hint()->text().startsWith(QString::fromUtf8("Вчитано как текст из браузера «Опера».")))
+      << Fe().Hint()->text().toStdString();
+  EXPECT_TRUE(C().Checked(rbFireFox)) << "the choice stays";
+  MainWindow()->hide();
+}
+
+TEST_F(ReadInTest, AShiftClickReadsIntoTheOwnFields) {
+  StartUp("Russian.lng");
+  PutOnClipboard(ToQString(Page("page_firefox_enemy.txt")));
+  QTest::mouseClick(Fe().Button(btnRead), Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_EQ(C().Text(edOurStrength), "52");
+  EXPECT_EQ(C().Text(edEnemyStrength), "");
+  EXPECT_TRUE(Fe().Button(btnRead)->toolTip().contains("Shift")) << "the tip says so";
+  ClickRead();
+  EXPECT_EQ(C().Text(edEnemyStrength), "52") << "without Shift: the enemy's page";
   MainWindow()->hide();
 }
 

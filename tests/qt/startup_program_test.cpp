@@ -92,13 +92,19 @@ TEST_F(StartUpTest, AReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
   folder.writeSettings(
       "[Main]\r\nBrouser=FireFox\r\nLanguage=Russian.lng\r\nInstantSimulate=0\r\n");
   P().StartUp();
+  MainWindow()->show();  // notes wait for the window
   const std::string page = TempProgramFolder::Read(
       (std::filesystem::path(ARBALON_TEST_DATA) / "page_ie_enemy.txt").string());
   Fe().clipboardText = [&] { return page; };
 
   Fe().Button(ControlId::btnRead)->click();
-  EXPECT_EQ(C().Text(ControlId::edEnemyStrength), "") << "not a FireFox page";
+  EXPECT_EQ(C().Text(ControlId::edEnemyStrength), "52") << "not a FireFox page: IE's markers";
+  ASSERT_NE(Fe().Hint(), nullptr);
+  EXPECT_TRUE(Fe().Hint()->text().contains(QString::fromUtf8("«Ослик»")))
+      << Fe().Hint()->text().toStdString();
+  EXPECT_TRUE(B(ControlId::rbFireFox)->isChecked()) << "the choice stays";
 
+  C().SetText(ControlId::edEnemyStrength, "");
   B(ControlId::rbIE)->click();
   Fe().Button(ControlId::btnRead)->click();
   EXPECT_EQ(C().Text(ControlId::edEnemyStrength), "52");

@@ -927,6 +927,42 @@ TEST_F(Win32FrontEndTest, TheClipboardsUnicodeTextArrivesInCodePage1251WithCrLf)
   EXPECT_EQ(fe().ClipboardText(), Utf8ToCp1251("Сила\r\n45\r\nУрон 12 - 19"));
 }
 
+// BN_CLICKED with Shift held reads the page into the own fields; the
+// button's tip says so.
+TEST_F(Win32FrontEndTest, AShiftClickOnTheReadInButtonFillsTheOwnFields) {
+  StartUp();
+  CurrentLanguageFile = "Russian.lng";
+  LoadLanguageFile(p->store, CurrentLanguageFile);
+  const std::string page = testing::ReadBytes(ARBALON_TEST_DATA "/page_firefox_enemy.txt");
+  const std::wstring text = WideFromCp1251(page);
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  HGLOBAL data = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  ASSERT_NE(data, nullptr);
+  std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(::GlobalLock(data)));
+  ::GlobalUnlock(data);
+  ASSERT_NE(::SetClipboardData(CF_UNICODETEXT, data), nullptr);
+  ::CloseClipboard();
+
+  BYTE keys[256];
+  ASSERT_TRUE(::GetKeyboardState(keys));
+  keys[VK_SHIFT] = 0x80;
+  ASSERT_TRUE(::SetKeyboardState(keys));
+  ::SendMessageW(H(btnRead), BM_CLICK, 0, 0);
+  keys[VK_SHIFT] = 0;
+  ::SetKeyboardState(keys);
+  fe().ProcessPendingMessages();
+  EXPECT_EQ(p->store.Text(edOurStrength), "52");
+  EXPECT_EQ(p->store.Text(edEnemyStrength), "");
+  ::SendMessageW(H(btnRead), BM_CLICK, 0, 0);
+  fe().ProcessPendingMessages();
+  EXPECT_EQ(p->store.Text(edEnemyStrength), "52") << "without Shift: the enemy's page";
+  const std::optional<std::wstring> tip = TipOf(H(btnRead));
+  ASSERT_TRUE(tip);
+  EXPECT_NE(tip->find(L"Shift"), std::wstring::npos);
+  CurrentLanguageFile = "English.lng";
+}
+
 TEST_F(Win32FrontEndTest, TimersTickThroughTheProgram) {
   StartUp();
   ASSERT_FALSE(p->program.AuthorLinkHighlighted());

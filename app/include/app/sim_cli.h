@@ -18,6 +18,7 @@
 #include "engine/controls.h"
 #include "engine/exact_odds.h"
 #include "engine/run_batch.h"
+#include "import/read_in_hint.h"
 #include "program/headless_window.h"
 
 namespace arbalon::sim {
@@ -37,6 +38,12 @@ struct Session {
   // The name of the language file in force, as the language box shows it:
   // a refused read-in names it and looks for the others beside it.
   std::string languageName = "English.lng";
+  // --strict: read-ins take the bytes as they are, with the one layout.
+  bool strict = false;
+  // What the read-ins of this run remember, as the window's do.
+  PageReader reader;
+  // Where the notes of read-ins go (standard error); none: nowhere.
+  std::ostream* notes = nullptr;
 };
 
 // Why a run stopped before printing anything: one line for standard error
@@ -65,6 +72,7 @@ struct Options {
   std::optional<std::string> languageFile;
   bool help = false;
   bool readsStandardInput = false;  // a "--read -" was given
+  bool strict = false;              // --strict, for every --read
   // --opponents: the file, read at once; --plan: the points to split.
   std::optional<OpponentsFile> opponents;
   std::optional<int32_t> planPoints;
@@ -167,8 +175,10 @@ std::string JsonString(std::string_view utf8);
 
 // Loads the language file, applies the actions, and runs the batch on this
 // thread unless told not to; "--read -" reads `in`. The first failing action
-// ends it: nothing is run then.
-std::variant<Report, Failure> Execute(const Options& options, std::istream& in);
+// ends it: nothing is run then. The notes of read-ins that needed more than
+// the layout and the labels given go to `notes`, a line each.
+std::variant<Report, Failure> Execute(const Options& options, std::istream& in,
+                                      std::ostream* notes = nullptr);
 
 // Execute, then the report written to `out` in the chosen format. Returns the
 // exit code: 0, 1 when the output could not be written, or the failure's code

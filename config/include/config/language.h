@@ -11,6 +11,13 @@
 
 namespace arbalon {
 
+// "использовать на своей странице, в подписи на форумах и т.д. Вы", code
+// page 1251: the part of the Russian own page's sentence about the link.
+inline constexpr std::string_view kDefaultOwnPageSentence =
+    "\xe8\xf1\xef\xee\xeb\xfc\xe7\xee\xe2\xe0\xf2\xfc \xed\xe0 \xf1\xe2\xee\xe5\xe9 "
+    "\xf1\xf2\xf0\xe0\xed\xe8\xf6\xe5, \xe2 \xef\xee\xe4\xef\xe8\xf1\xe8 \xed\xe0 "
+    "\xf4\xee\xf0\xf3\xec\xe0\xf5 \xe8 \xf2.\xe4. \xc2\xfb";
+
 // The stat labels as they stand on the game's character pages in the
 // language of the loaded file: the page import looks for them.
 struct TParseOption {
@@ -21,6 +28,10 @@ struct TParseOption {
   std::string charisma;
   std::string armour;
   std::string damage;
+  // A sentence only the player's own overview page holds, from the key
+  // OwnPage; without the key, that of the Russian pages. Empty: no page is
+  // taken for the player's own.
+  std::string ownPage = std::string(kDefaultOwnPageSentence);
 
   friend bool operator==(const TParseOption&, const TParseOption&) = default;
 };
@@ -50,6 +61,27 @@ struct ReadInHintTexts {
   std::string valueRule =
       "Each value must be at least 1 (constitution at least 0), the damage of the form "
       "\"10 - 15\".";
+  // What a read-in that needed more than the chosen layout and the current
+  // labels used; %1 a layout's caption in the options window, %2 (%1 alone
+  // without a layout) a language file.
+  std::string readWithLayout = "Read with the %1 layout.";
+  std::string readWithLanguage = "Read with the labels of %1.";
+  std::string readWithBoth = "Read with the %1 layout and the labels of %2.";
+  std::string readLeniently = "Read leniently: each value after its label at the start of a line.";
+  std::string readLenientlyWithLanguage =
+      "Read leniently with the labels of %1: each value after its label at the start of a "
+      "line.";
+  std::string readAsUtf8 = "Read as UTF-8 text.";
+  std::string cutAtNul = "The page holds a NUL byte: only the text before it was read.";
+  // A refused value that stands after blanks or a tab, and what to do then.
+  std::string valueAfterBlanks = "%1 %2 after blanks or a tab";
+  std::string blanksRule =
+      "A value after blanks or a tab is read only when every label begins its line with its "
+      "number after it; otherwise type the values into the fields.";
+  // The tip of btnRead.
+  std::string readInTip =
+      "Reads the copied character page. Shift+click reads it into my own fields, whatever the "
+      "page says.";
   // The layouts as the options window names them.
   std::string layoutFireFox = "FireFox";
   std::string layoutSafari = "Safari";

@@ -13,7 +13,8 @@
 
 namespace arbalon {
 
-// A sentence that only the player's own overview page contains.
+// The sentence of the Russian own overview page, which a language file
+// without its own (TParseOption::ownPage) uses.
 std::string_view OwnPageSentence();
 
 // The texts appended to a label to form the start marker, and the end
@@ -52,10 +53,20 @@ enum class ImportOutcome { Refused, OwnPage, EnemyPage };
 // byte, as the clipboard hands it over.
 std::string_view PageText(std::string_view clipboardText);
 
+// Whether the sentence marks the page as the player's own: it occurs, and not
+// at the very first character.
+bool IsOwnPage(std::string_view page, std::string_view sentence);
+
+// Writes values that passed validation into the own fields (the author flag
+// is then cleared) or the enemy fields (with instantSimulate a batch is
+// started).
+ImportOutcome WritePageValues(Controls& window, const PageValues& values, bool ownPage,
+                              bool instantSimulate);
+
 // The read-in of a page text: sets AuthorOpponentFlag from it, enables
 // btnSimulate, and when the eight values after the labels of ParseOption pass
-// validation writes them into the own fields (a page with OwnPageSentence
-// after its first character; the flag is then cleared) or the enemy fields
+// validation writes them into the own fields (a page with the labels'
+// ownPage sentence after its first character; the flag is then cleared) or the enemy fields
 // (any other page; with instantSimulate a batch is started).
 // edEnemyLifePoints is never touched.
 ImportOutcome ImportPage(Controls& window, std::string_view page,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/control_store.h"
+#include "import/read_in_hint.h"
 #include "program/analysis.h"
 #include "program/front_end.h"
 #include "program/layout.h"
@@ -64,6 +65,9 @@ class Program {
   // --- Events, as the front end reports them --------------------------------
 
   void Clicked(ControlId id);
+  // A click with Shift held. On btnRead: the read-in into the own fields,
+  // whatever the page; elsewhere a click.
+  void ShiftClicked(ControlId id);
   void PointerEntered(ControlId id);
   void PointerLeft(ControlId id);
   void TimerTicked(ControlId timer);
@@ -107,7 +111,10 @@ class Program {
   void ShowSecondaryWindow(WindowId window);
   bool Showing(WindowId window) const;
 
-  void ReadIn();
+  // The read-in behind btnRead; `intoOwn` fills the own fields whatever the
+  // page says. Every layout and language file is tried; a note at the button
+  // says what read the page, or why nothing did.
+  void ReadIn(bool intoOwn = false);
   void Simulate();
   void OpenAuthorSite(WindowId owner);
   void BlinkStep();
@@ -155,6 +162,7 @@ class Program {
   void LockPickerWhileRunning();
   // Tells the player that the settings file could not be read at the start.
   void ShowUnreadableSettingsNote(const std::string& note);
+  void ShowReadInNote(std::string_view note);
 
   ControlStore& store_;
   FrontEnd& frontEnd_;
@@ -169,6 +177,7 @@ class Program {
   NoteBoard notes_;
   SettingsKeeper settings_;
   std::optional<std::string> settingsNote_;  // shown with the main window
+  PageReader reader_;  // remembers, for this run, what read the last page
   LiveAnalysis analysis_;  // last: gone before anything it reaches
 };
 
