@@ -176,6 +176,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckWellFormed(fft);
   CheckAgree(odds, fft);
 
+  // Numbers that play no part change nothing.
+  FighterStats ownOther = own, enemyOther = enemy;
+  ownOther.strength = WrapAdd(own.strength, 1 + flags);
+  ownOther.constitution = ~own.constitution;
+  ownOther.lifePoints = WrapSub(own.lifePoints, 7);
+  enemyOther.strength = ~enemy.strength;
+  enemyOther.constitution = WrapAdd(enemy.constitution, 3);
+  Check(!StatPlaysInFight(Side::Own, Stat::strength) && !StatPlaysInFight(Side::Own, Stat::lifePoints));
+  Check(Identical(odds, ComputeExactOdds(ownOther, enemyOther)));
+
   // The advice of one stat, raised by 1 and by 10, against the odds of the
   // raised numbers; only when every raise stays cheap too.
   if (!(flags & 1) || !AdviceIsTiny(own, enemy)) return 0;

@@ -28,23 +28,36 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-constexpr std::string_view kFileName = "Fuzz.lng";
+// Where a program may find its language file: the folder's name in any
+// letter case, the file's name Cyrillic (UTF-8 on the file system, code page
+// 1251 in the language box) or in capitals.
+struct Place {
+  const char* folder;
+  const char* file;  // UTF-8
+};
+constexpr Place kPlaces[] = {
+    {"Lang", "Fuzz.lng"}, {"lang", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9.lng"},
+    {"LANG", "FUZZ.LNG"}};
 
-// A folder of the process's own, holding a pretend program and its Lang/.
+// Folders of the process's own, one pretend program beside each place.
 struct Folder {
   std::string root;
-  std::string file;
   Folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "arbalon-lng-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     root = pattern;
-    std::filesystem::create_directory(root + "/Lang");
-    file = root + "/Lang/" + std::string(kFileName);
-    SetExecutablePathForTesting(root + "/arbalon");
+    for (std::size_t i = 0; i < std::size(kPlaces); ++i)
+      std::filesystem::create_directories(Program(i) + "/" + kPlaces[i].folder);
   }
   ~Folder() {
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
+  }
+  std::string Program(std::size_t place) const { return root + "/" + std::to_string(place); }
+  // The file's path, with the pretend program of its place made the running one.
+  std::string Use(std::size_t place) const {
+    SetExecutablePathForTesting(Program(place) + "/arbalon");
+    return Program(place) + "/" + kPlaces[place].folder + "/" + kPlaces[place].file;
   }
   static Folder& Instance() {
     static Folder folder;
@@ -112,30 +125,31 @@ void CheckLoaded(const Controls& window, const IniFile& ini) {
   Check(HintTexts.noText == ini.Text("Hints", "NoText", ReadInHintTexts{}.noText));
 }
 
-// The file written in the language folder and loaded every way, the last
+// The file written in the language folder of its place and loaded every way, the last
 // by name into `window`; the process-wide texts are left as that load set them.
-void LoadEveryWay(std::string_view bytes, HeadlessWindow& window) {
-  Folder& folder = Folder::Instance();
-  Write(folder.file, bytes);
+void LoadEveryWay(std::string_view bytes, std::size_t place, HeadlessWindow& window) {
+  const std::string path = Folder::Instance().Use(place);
+  Write(path, bytes);
   const IniFile ini(IniTextOf(bytes));
 
   HeadlessWindow byPath;
-  Check(LoadLanguageFileFromPath(byPath, folder.file));
+  Check(LoadLanguageFileFromPath(byPath, path));
   CheckLoaded(byPath, ini);
 
-  CurrentLanguageFile = std::string(kFileName);
+  const std::string name = Utf8ToCp1251(kPlaces[place].file);  // as the box lists it
+  CurrentLanguageFile = name;
   ListLanguageFiles(window);
   Check(window.ItemCount(ControlId::cbLanguage) == 1);
-  Check(window.ItemText(ControlId::cbLanguage, 0) == kFileName);
-  Check(IsLoadableLanguageFile(kFileName));
-  LoadLanguageFile(window, kFileName);
+  Check(window.ItemText(ControlId::cbLanguage, 0) == name);
+  Check(IsLoadableLanguageFile(name));
+  LoadLanguageFile(window, name);
   CheckLoaded(window, ini);
   Check(window.CurrentIndex(ControlId::cbLanguage) == 0);
   for (std::size_t i = 0; i < kControlCount; ++i) {
     const auto id = static_cast<ControlId>(i);
     if (id != ControlId::cbLanguage) Check(byPath.Text(id) == window.Text(id));
   }
-  Check(ReadParseOptionOf(kFileName) == ParseOption);
+  Check(ReadParseOptionOf(name) == ParseOption);
 }
 
 }  // namespace
@@ -143,11 +157,12 @@ void LoadEveryWay(std::string_view bytes, HeadlessWindow& window) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const uint8_t mode = data[0];
+  const std::size_t place = (mode >> 2) % std::size(kPlaces);
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   // The bytes as a file, in whatever encoding they tell.
   HeadlessWindow raw;
-  LoadEveryWay(rest, raw);
+  LoadEveryWay(rest, place, raw);
 
   // The bytes as a code page 1251 text, saved in another encoding.
   const std::string text(rest);
@@ -158,12 +173,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       // Saved as UTF-16, the text reads as it says, also bytes at its start
       // that look like a byte-order mark.
       const std::string unassigned = WithoutUnassigned(text);
-      LoadEveryWay(Utf16WithMark(unassigned, mode % 3 == 1), encoded);
+      LoadEveryWay(Utf16WithMark(unassigned, mode % 3 == 1), place, encoded);
       CheckLoaded(encoded, IniFile(unassigned));
       break;
     }
     case 2:
-      LoadEveryWay("\xEF\xBB\xBF" + Cp1251ToUtf8(text), encoded);
+      LoadEveryWay("\xEF\xBB\xBF" + Cp1251ToUtf8(text), place, encoded);
       // Plain ASCII reads the same whatever is made of the other characters.
       if (Ascii(text)) CheckLoaded(encoded, IniFile(text));
       break;
