@@ -124,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
          {&l.strength, &l.skill, &l.agility, &l.charisma, &l.armour, &l.damage})
       missing = missing || page.find(*label) == std::string_view::npos;
     Check(missing);
+    Check(said.find(current.fileName) != std::string::npos);  // names the file in force
   }
 
   // A suggestion names something other than what is in force, and reads as it says.
@@ -137,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (l.fileName == *s.languageFile) suggested = &l;
       Check(suggested != nullptr);
       Check(suggested->labels != current.labels);
+      Check(said.find(*s.languageFile) != std::string::npos);
     }
     const TParseOption& labels = suggested ? suggested->labels : current.labels;
     const std::optional<BrowserLayout> with = s.layout ? s.layout : layout;
