@@ -53,6 +53,10 @@ n() { for v in "$@"; do bytes $((v + 16)); done; }
 { bytes 3; n 60 40 80 0 5 40 0 0 0 45 45 20 200 4 30 0 0 0; } >"$work/exact_odds/double-attacks"
 { bytes 0; n 50 50 0 0; bytes 255 250; n 0 0 0 50 50 0; bytes 240; n 0 0 0 0 0; } \
   >"$work/exact_odds/edges"
+# hits of 3001 to 3200 (a byte of 208, then the number's two bytes, low first):
+# totals past 60000.
+{ bytes 4; n 50 40 30 0; bytes 208 184 11 208 128 12; n 0 0 0 45 45 20 60 0 40 0 0 0; } \
+  >"$work/exact_odds/past-60000"
 
 # Language files as they are and saved in each other encoding.
 for file in lang/*.lng; do

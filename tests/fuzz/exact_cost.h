@@ -47,19 +47,26 @@ inline int64_t LargestHit(const FighterStats& attacker, const FighterStats& defe
   return largest;
 }
 
-enum class Cost { Small, Tiny, Unavailable, Large };
+// How long the exact odds of some numbers take in a fuzz build, by the
+// largest hit of either side: Tiny (a few milliseconds, small enough for the
+// FFT and the advice too), Small, Medium (up to a fifth of a second: fight
+// totals past 60000, where a fight stops at the end of its round), Large
+// (too long to try), or Unavailable (one hit alone exceeds what the
+// computation holds, which it says at once).
+enum class Cost { Tiny, Small, Medium, Large, Unavailable };
 
-// Tiny: small enough for the FFT and the advice too.
-constexpr int64_t kSmallHit = 250;
 constexpr int64_t kTinyHit = 60;
+constexpr int64_t kSmallHit = 250;
+constexpr int64_t kMediumHit = 6000;
 
 inline Cost CostOf(const FighterStats& own, const FighterStats& enemy) {
   const int64_t a = LargestHit(own, enemy);
   const int64_t b = LargestHit(enemy, own);
-  if (a > kExactMaxTotal || b > kExactMaxTotal) return Cost::Unavailable;  // one hit is too much
+  if (a > kExactMaxTotal || b > kExactMaxTotal) return Cost::Unavailable;
   const int64_t m = std::max(a, b);
   if (m <= kTinyHit) return Cost::Tiny;
-  return m <= kSmallHit ? Cost::Small : Cost::Large;
+  if (m <= kSmallHit) return Cost::Small;
+  return m <= kMediumHit ? Cost::Medium : Cost::Large;
 }
 
 inline int32_t& FieldOf(FighterStats& f, Stat stat) {

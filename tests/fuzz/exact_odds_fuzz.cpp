@@ -162,11 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckWilson(in.Wide(), in.Wide());
 
   const Cost cost = CostOf(own, enemy);
-  if (cost == Cost::Large) return 0;
+  if (cost == Cost::Large || (cost == Cost::Medium && !(flags & 4))) return 0;
 
   const ExactOdds odds = ComputeExactOdds(own, enemy);
   CheckWellFormed(odds);
   if (cost == Cost::Unavailable) Check(!odds.available);
+  if (cost == Cost::Medium) return 0;
   // The prefix sums are what the plain call uses.
   using exact_detail::Convolution;
   Check(Identical(odds, exact_detail::ComputeExactOdds(own, enemy, Convolution::PrefixSums)));
