@@ -55,7 +55,7 @@ n() { for v in "$@"; do bytes $((v + 16)); done; }
   >"$work/exact_odds/edges"
 # hits of 3001 to 3200 (a byte of 208, then the number's two bytes, low first):
 # totals past 60000.
-{ bytes 4; n 50 40 30 0; bytes 208 184 11 208 128 12; n 0 0 0 45 45 20 60 0 40 0 0 0; } \
+{ bytes 12; n 50 40 30 0; bytes 208 184 11 208 128 12; n 0 0 0 45 45 20 60 0 40 0 0 0; } \
   >"$work/exact_odds/past-60000"
 
 # Language files as they are and saved in each other encoding.

@@ -49,7 +49,7 @@ inline int64_t LargestHit(const FighterStats& attacker, const FighterStats& defe
 
 // How long the exact odds of some numbers take in a fuzz build, by the
 // largest hit of either side: Tiny (a few milliseconds, small enough for the
-// FFT and the advice too), Small, Medium (up to a fifth of a second: fight
+// FFT and the advice too), Small, Medium (a tenth of a second or so: fight
 // totals past 60000, where a fight stops at the end of its round), Large
 // (too long to try), or Unavailable (one hit alone exceeds what the
 // computation holds, which it says at once).
@@ -57,7 +57,7 @@ enum class Cost { Tiny, Small, Medium, Large, Unavailable };
 
 constexpr int64_t kTinyHit = 60;
 constexpr int64_t kSmallHit = 250;
-constexpr int64_t kMediumHit = 6000;
+constexpr int64_t kMediumHit = 4000;
 
 inline Cost CostOf(const FighterStats& own, const FighterStats& enemy) {
   const int64_t a = LargestHit(own, enemy);

@@ -36,10 +36,9 @@ class Bytes {
   // Mostly small numbers, sometimes a 16-bit one, sometimes one at an edge of
   // the formulas or of 32 bits.
   int32_t Number() {
-    static constexpr int32_t kEdges[16] = {INT32_MIN, INT32_MIN + 1, -1000000, -66001,
-                                           -661,      -66,           -1,       0,
-                                           1,         65,            66,       659,
-                                           660,       1000000,       INT32_MAX - 9, INT32_MAX};
+    static constexpr int32_t kEdges[16] = {
+        INT32_MIN, INT32_MIN + 1, -1000000, -66001,  -661,          -66,      -1, 0, 1, 65,
+        66,        659,           660,      1000000, INT32_MAX - 9, INT32_MAX};
     const uint8_t tag = Next();
     if (tag < 0xD0) return int32_t{tag} - 16;
     if (tag < 0xF0) {
@@ -127,11 +126,11 @@ void CheckAgree(const ExactOdds& a, const ExactOdds& b) {
 }
 
 bool Identical(const ExactOdds& a, const ExactOdds& b) {
-  return a.available == b.available && a.reason == b.reason &&
-         a.winByKnockout == b.winByKnockout && a.winOnPoints == b.winOnPoints &&
-         a.draw == b.draw && a.loss == b.loss && a.ownMeanDamage == b.ownMeanDamage &&
-         a.enemyMeanDamage == b.enemyMeanDamage && a.meanExchanges == b.meanExchanges &&
-         a.ownDamage == b.ownDamage && a.enemyDamage == b.enemyDamage;
+  return a.available == b.available && a.reason == b.reason && a.winByKnockout == b.winByKnockout &&
+         a.winOnPoints == b.winOnPoints && a.draw == b.draw && a.loss == b.loss &&
+         a.ownMeanDamage == b.ownMeanDamage && a.enemyMeanDamage == b.enemyMeanDamage &&
+         a.meanExchanges == b.meanExchanges && a.ownDamage == b.ownDamage &&
+         a.enemyDamage == b.enemyDamage;
 }
 
 void CheckWilson(int64_t successes, int64_t trials) {
@@ -162,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckWilson(in.Wide(), in.Wide());
 
   const Cost cost = CostOf(own, enemy);
-  if (cost == Cost::Large || (cost == Cost::Medium && !(flags & 4))) return 0;
+  if (cost == Cost::Large || (cost == Cost::Medium && (flags & 12) != 12)) return 0;
 
   const ExactOdds odds = ComputeExactOdds(own, enemy);
   CheckWellFormed(odds);
@@ -184,7 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ownOther.lifePoints = WrapSub(own.lifePoints, 7);
   enemyOther.strength = ~enemy.strength;
   enemyOther.constitution = WrapAdd(enemy.constitution, 3);
-  Check(!StatPlaysInFight(Side::Own, Stat::strength) && !StatPlaysInFight(Side::Own, Stat::lifePoints));
+  Check(!StatPlaysInFight(Side::Own, Stat::strength) &&
+        !StatPlaysInFight(Side::Own, Stat::lifePoints));
   Check(Identical(odds, ComputeExactOdds(ownOther, enemyOther)));
 
   // The advice of one stat, raised by 1 and by 10, against the odds of the

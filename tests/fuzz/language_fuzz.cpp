@@ -36,7 +36,8 @@ struct Place {
   const char* file;  // UTF-8
 };
 constexpr Place kPlaces[] = {
-    {"Lang", "Fuzz.lng"}, {"lang", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9.lng"},
+    {"Lang", "Fuzz.lng"},
+    {"lang", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9.lng"},
     {"LANG", "FUZZ.LNG"}};
 
 // Folders of the process's own, one pretend program beside each place.

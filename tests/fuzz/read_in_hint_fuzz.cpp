@@ -89,15 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
 
-  static const std::optional<BrowserLayout> kChoices[] = {
-      std::nullopt, BrowserLayout::FireFox, BrowserLayout::Safari, BrowserLayout::Opera,
-      BrowserLayout::IE};
+  static const std::optional<BrowserLayout> kChoices[] = {std::nullopt, BrowserLayout::FireFox,
+                                                          BrowserLayout::Safari,
+                                                          BrowserLayout::Opera, BrowserLayout::IE};
   const std::optional<BrowserLayout> layout = kChoices[(choice & 7) % 5];
   const LanguageLabels* all[] = {&English(), &Russian(), &fuzzed};
   const LanguageLabels& current = *all[((choice >> 3) & 3) % 3];
   std::vector<LanguageLabels> others;
-  if (choice & 0x20) others.push_back(current);  // a copy under another name is skipped
-  if (choice & 0x20) others.back().fileName = "Copy.lng";
+  if (choice & 0x20) {  // the same labels under another name: skipped
+    others.push_back(current);
+    others.back().fileName = "Copy.lng";
+  }
   for (const LanguageLabels* l : all)
     if (l != &current) others.push_back(*l);
   if (choice & 0x40) std::swap(others.front(), others.back());

@@ -38,9 +38,9 @@ void Check(bool condition) {
 struct Json {
   enum class Type { Null, Bool, Number, String, Array, Object };
   Type type = Type::Null;
-  std::string text;  // a number's own text, a string decoded to UTF-8
-  std::vector<Json> items;          // an array's items, an object's values
-  std::vector<std::string> names;   // an object's names, in their order, each once
+  std::string text;                // a number's own text, a string decoded to UTF-8
+  std::vector<Json> items;         // an array's items, an object's values
+  std::vector<std::string> names;  // an object's names, in their order, each once
 
   const Json* Member(std::string_view name) const {
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -313,10 +313,29 @@ bool ReaderTakesOnlyJson() {
        {"{}", " [1, -0.5, 2e+3, 0, \"a\\u00e9\\ud83d\\ude00\\n\", true, null] ", "\"\xC3\xA9\"",
         "{\"a\": {\"b\": []}}"})
     if (!JsonReader(good).Document()) return false;
-  for (std::string_view bad :
-       {"", "{", "[1,]", "{\"a\":1,}", "01", "1.", "-", ".5", "nan", "inf", "1e", "\"\x01\"",
-        "\"\\x\"", "\"\\ud800\"", "\"\\udc00\"", "\"\xC0\xAF\"", "\"\xED\xA0\x80\"", "\"\xFF\"",
-        "{\"a\":1,\"a\":2}", "[1] [2]", "{a:1}", "'a'", "[1\x0B]"})
+  for (std::string_view bad : {"",
+                               "{",
+                               "[1,]",
+                               "{\"a\":1,}",
+                               "01",
+                               "1.",
+                               "-",
+                               ".5",
+                               "nan",
+                               "inf",
+                               "1e",
+                               "\"\x01\"",
+                               "\"\\x\"",
+                               "\"\\ud800\"",
+                               "\"\\udc00\"",
+                               "\"\xC0\xAF\"",
+                               "\"\xED\xA0\x80\"",
+                               "\"\xFF\"",
+                               "{\"a\":1,\"a\":2}",
+                               "[1] [2]",
+                               "{a:1}",
+                               "'a'",
+                               "[1\x0B]"})
     if (JsonReader(bad).Document()) return false;
   return true;
 }
@@ -412,7 +431,8 @@ void CheckExact(const Json& doc, const ExactFigures& x) {
       const Json* a = histogram->Member(name);
       Check(a && a->type == Json::Type::Array && a->items.size() == chances->size());
       // The shortest text that reads back as the same double.
-      for (std::size_t i = 0; i < chances->size(); ++i) Check(NumberOf(&a->items[i]) == (*chances)[i]);
+      for (std::size_t i = 0; i < chances->size(); ++i)
+        Check(NumberOf(&a->items[i]) == (*chances)[i]);
     }
   }
 }
@@ -491,7 +511,8 @@ std::vector<std::string> Joined(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     bool takesValue = false;
-    for (const OptionSpec& o : OptionTable()) takesValue = takesValue || (o.name == arg && !o.valueName.empty());
+    for (const OptionSpec& o : OptionTable())
+      takesValue = takesValue || (o.name == arg && !o.valueName.empty());
     if (takesValue && i + 1 < args.size()) {
       out.push_back(arg + "=" + args[++i]);
     } else {
@@ -521,11 +542,12 @@ std::optional<Failure> KeepShort(Session& s) {
   const FighterStats own = FieldNumbers(s.window, Side::Own);
   const FighterStats enemy = FieldNumbers(s.window, Side::Enemy);
   const fuzz::Cost cost = fuzz::CostOf(own, enemy);
-  if (cost == fuzz::Cost::Unavailable || (cost == fuzz::Cost::Tiny && fuzz::AdviceIsTiny(own, enemy)))
+  if (cost == fuzz::Cost::Unavailable ||
+      (cost == fuzz::Cost::Tiny && fuzz::AdviceIsTiny(own, enemy)))
     return std::nullopt;
-  for (ControlId id : {ControlId::edOurArmour, ControlId::edOurDamageMin, ControlId::edOurDamageMax,
-                       ControlId::edEnemyArmour, ControlId::edEnemyDamageMin,
-                       ControlId::edEnemyDamageMax})
+  for (ControlId id :
+       {ControlId::edOurArmour, ControlId::edOurDamageMin, ControlId::edOurDamageMax,
+        ControlId::edEnemyArmour, ControlId::edEnemyDamageMin, ControlId::edEnemyDamageMax})
     s.window.SetNumber(id, s.window.Number(id) % 100);
   return std::nullopt;
 }
@@ -548,7 +570,8 @@ void CheckWriterOnTexts(std::string_view input) {
     start = end + 1;
   }
   const auto boxes = MainEditBoxes();
-  for (std::size_t i = 0; i < pieces.size() && i < boxes.size(); ++i) window.SetText(boxes[i], pieces[i]);
+  for (std::size_t i = 0; i < pieces.size() && i < boxes.size(); ++i)
+    window.SetText(boxes[i], pieces[i]);
   Report report = MakeReport(window, pieces);
   ReportSection section{"texts", {}};
   for (std::size_t i = 0; i < pieces.size(); ++i)
