@@ -170,11 +170,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The prefix sums are what the plain call uses.
   using exact_detail::Convolution;
   Check(Identical(odds, exact_detail::ComputeExactOdds(own, enemy, Convolution::PrefixSums)));
-  if (cost != Cost::Tiny) return 0;
+  if (cost != Cost::Tiny && !(cost == Cost::Small && (flags & 16))) return 0;
 
   const ExactOdds fft = exact_detail::ComputeExactOdds(own, enemy, Convolution::Fft);
   CheckWellFormed(fft);
   CheckAgree(odds, fft);
+  if (cost != Cost::Tiny) return 0;
 
   // Numbers that play no part change nothing.
   FighterStats ownOther = own, enemyOther = enemy;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/sim_cli.h"
+#include "engine/author_flag.h"
 #include "engine/batch.h"
 #include "engine/codepage.h"
 #include "tests/fuzz/exact_cost.h"
@@ -628,6 +629,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   options.actions.push_back(KeepShort);
+  AuthorOpponentFlag = false;  // as every start of the program finds it
   std::istringstream in(input);
   std::variant<Report, Failure> result = Execute(options, in);
   if (const auto* failure = std::get_if<Failure>(&result)) {
