@@ -30,15 +30,19 @@ void Check(bool condition) {
 
 // Where a program may find its language file: the folder's name in any
 // letter case, the file's name Cyrillic (UTF-8 on the file system, code page
-// 1251 in the language box) or in capitals.
+// 1251 in the language box), in capitals, or bytes that are no UTF-8 (a name
+// made under another code page, listed as it is).
 struct Place {
   const char* folder;
-  const char* file;  // UTF-8
+  const char* file;    // on the file system
+  const char* listed;  // in the language box
 };
 constexpr Place kPlaces[] = {
-    {"Lang", "Fuzz.lng"},
-    {"lang", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9.lng"},
-    {"LANG", "FUZZ.LNG"}};
+    {"Lang", "Fuzz.lng", "Fuzz.lng"},
+    {"lang", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9.lng",
+     "\xD0\xF3\xF1\xF1\xEA\xE8\xE9.lng"},
+    {"LANG", "FUZZ.LNG", "FUZZ.LNG"},
+    {"Lang", "\xD0\xF3\xF1.lng", "\xD0\xF3\xF1.lng"}};
 
 // Folders of the process's own, one pretend program beside each place.
 struct Folder {
@@ -137,7 +141,7 @@ void LoadEveryWay(std::string_view bytes, std::size_t place, HeadlessWindow& win
   Check(LoadLanguageFileFromPath(byPath, path));
   CheckLoaded(byPath, ini);
 
-  const std::string name = Utf8ToCp1251(kPlaces[place].file);  // as the box lists it
+  const std::string name = kPlaces[place].listed;
   CurrentLanguageFile = name;
   ListLanguageFiles(window);
   Check(window.ItemCount(ControlId::cbLanguage) == 1);
