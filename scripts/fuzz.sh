@@ -58,9 +58,10 @@ n() { for v in "$@"; do bytes $((v + 16)); done; }
 { bytes 12; n 50 40 30 0; bytes 208 184 11 208 128 12; n 0 0 0 45 45 20 60 0 40 0 0 0; } \
   >"$work/exact_odds/past-60000"
 
-# Language files as they are and saved in each other encoding.
+# Language files as they are and saved in each other encoding (the mode byte
+# modulo 3), in each place a program may find them (the mode divided by 4).
 for file in lang/*.lng; do
-  for mode in 0 1 2; do
+  for mode in 0 1 2 4 9 14 15; do
     { bytes "$mode"; cat "$file"; } >"$work/language/$(basename "$file" .lng)-$mode"
   done
 done

@@ -2,8 +2,8 @@
 // 1251 text saved in each encoding an editor may choose (UTF-16 either way
 // round and UTF-8, each with its byte-order mark), through every way the
 // program loads one: from the language folder by name, from a path, and the
-// labels alone. Every way gives the texts the INI reader gives, and an
-// encoding changes nothing of what the text says.
+// labels alone. Every way gives the texts the INI reader gives; UTF-16
+// changes nothing of what the text says, nor does UTF-8 of an ASCII text.
 #include <unistd.h>
 
 #include <cstdint>
