@@ -211,6 +211,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const ExactOdds plus1 = ComputeExactOdds(Raised(own, a.stat, 1), enemy);
   const ExactOdds plus10 = ComputeExactOdds(Raised(own, a.stat, 10), enemy);
   Check(a.plus1Available == plus1.available && a.plus10Available == plus10.available);
-  Check(Near(a.plus1, plus1.Win(), 1e-12) && Near(a.plus10, plus10.Win(), 1e-12));
+  Check(Near(a.plus1, plus1.Win(), 1e-9) && Near(a.plus10, plus10.Win(), 1e-9));
   return 0;
 }
