@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <iostream>
@@ -15,6 +17,7 @@
 #include "engine/batch.h"
 #include "engine/codepage.h"
 #include "engine/run_batch.h"
+#include "engine/stat_plan.h"
 #include "import/page_import.h"
 #include "import/read_in_hint.h"
 
@@ -238,6 +241,8 @@ const std::vector<OptionSpec>& Table() {
        "win chance in percent with the own FIELD raised by 1 and by 10, for\n"
        "edOurSkill, edOurAgility, edOurCharisma, edOurArmour, edOurDamageMin\n"
        "and edOurDamageMax (strength and constitution play no part in a fight).\n"
+       "advise.edOurArmour.nextStep=K is the armour to add before a hit is\n"
+       "absorbed differently (the next step of absorption).\n"
        "advise.FIELD.reason=TEXT stands for a raise without an exact answer,\n"
        "advise.reason=TEXT for all of them when the fields have none.",
        [](std::string_view, Options& o) -> std::optional<std::string> {
@@ -252,6 +257,36 @@ const std::vector<OptionSpec>& Table() {
        "histogram.reason=TEXT when the model has no exact answer.",
        [](std::string_view, Options& o) -> std::optional<std::string> {
          o.histogram = true;
+         return std::nullopt;
+       }},
+      {"--opponents", "FILE",
+       "Rank the opponents of an opponents file (as the window keeps it in\n"
+       "opponents.csv) by their exact odds against the own numbers: for each,\n"
+       "highest win chance first, opponent.K.name, opponent.K.winChance and\n"
+       "opponent.K.knockoutChance in percent (opponent.K.reason for one without\n"
+       "an exact answer, last); in JSON an array \"opponents\". Rows that cannot\n"
+       "be read are left out with a line on standard error. The file is only read.",
+       [](std::string_view value, Options& o) -> std::optional<std::string> {
+         auto loaded = LoadOpponentsForRun(std::string(value));
+         if (auto* error = std::get_if<std::string>(&loaded)) return Cat({"--opponents: ", *error});
+         o.opponents = std::get<OpponentsFile>(std::move(loaded));
+         for (const OpponentsEntry& e : o.opponents->entries)
+           if (const auto* bad = std::get_if<UnreadableRow>(&e))
+             o.warnings.push_back(Cat({"--opponents ", value, " line ", std::to_string(bad->line),
+                                       ": ", bad->why, "; the row is left out"}));
+         return std::nullopt;
+       }},
+      {"--plan", "N",
+       "Split N new points (0 to 1000) over the own skill, agility and charisma\n"
+       "for the highest mean exact win chance over the opponents of --opponents,\n"
+       "or against the enemy fields without it: plan.edOurSkill, plan.edOurAgility\n"
+       "and plan.edOurCharisma (points added), plan.winChance and\n"
+       "plan.winChanceBefore (percent); in JSON an object \"plan\". Among splits\n"
+       "as good as each other, the one with the most skill, then agility.",
+       [](std::string_view value, Options& o) -> std::optional<std::string> {
+         auto points = ParsePlanPoints(value);
+         if (auto* error = std::get_if<std::string>(&points)) return *error;
+         o.planPoints = std::get<int32_t>(points);
          return std::nullopt;
        }},
       {"--format", "text|json",
@@ -316,7 +351,8 @@ std::string UsageText() {
       "Usage: arbalon-sim [--read FILE]... [--layout FireFox|Safari|Opera|IE|none]\n"
       "                   [--language FILE] [--encoding cp1251|utf-8]\n"
       "                   [--set NAME=VALUE]... [--no-batch] [--exact] [--advise]\n"
-      "                   [--histogram] [--format text|json]\n"
+      "                   [--histogram] [--opponents FILE] [--plan N]\n"
+      "                   [--format text|json]\n"
       "\n"
       "Simulates a batch of fights on a window without a screen: reads in the\n"
       "given pages and sets the named input fields, in the order given, runs one\n"
@@ -335,8 +371,10 @@ std::string UsageText() {
     }
   }
   text +=
-      "\nExit status: 0 on success, 1 when the output could not be written or memory\n"
-      "ran out, 2 for a bad command line, 3 when a --read imports nothing (the\n"
+      "\nExit status: 0 on success, 1 when the output could not be written (said on\n"
+      "standard error unless the output is closed, as a pipe whose reader has gone)\n"
+      "or memory ran out, 2 for a bad command line or a --read that cannot be read\n"
+      "(standard input too), 3 when a --read imports nothing (the\n"
       "reason, as the window would give it, goes to standard error). After 2 or 3\n"
       "nothing is run or printed.\n";
   return text;
@@ -362,7 +400,10 @@ std::optional<ExactFigures> MakeExactFigures(const Options& options, const Contr
   figures.histogram = options.histogram;
   figures.odds = ComputeExactOdds(own, enemy);
   if (options.exact && batch) figures.interval = Wilson95(batch->fightsWon, batch->fightsRun);
-  if (options.advise) figures.advice = AdviseStats(own, enemy, figures.odds);
+  if (options.advise) {
+    figures.advice = AdviseStats(own, enemy, figures.odds);
+    figures.armourNextStep = ArmourForNextStep(own.armour);
+  }
   return figures;
 }
 
@@ -422,6 +463,8 @@ std::string ExactText(const ExactFigures& x) {
         if (a.plus10Available)
           out += Cat({"advise.", field, ".plus10=", Fixed(100 * a.plus10), "\n"});
         if (!a.available) out += Cat({"advise.", field, ".reason=", a.reason, "\n"});
+        if (a.stat == Stat::armour && x.armourNextStep)
+          out += Cat({"advise.", field, ".nextStep=", std::to_string(*x.armourNextStep), "\n"});
       }
     }
   }
@@ -469,6 +512,8 @@ std::string ExactJson(const ExactFigures& x) {
         if (a.plus1Available) members.push_back(Cat({"\"plus1\": ", Fixed(100 * a.plus1)}));
         if (a.plus10Available) members.push_back(Cat({"\"plus10\": ", Fixed(100 * a.plus10)}));
         if (!a.available) members.push_back(Cat({"\"reason\": ", JsonString(a.reason)}));
+        if (a.stat == Stat::armour && x.armourNextStep)
+          members.push_back(Cat({"\"nextStep\": ", std::to_string(*x.armourNextStep)}));
         out += Cat({i ? ",\n" : "\n", "    ", JsonString(AdvisedField(a.stat)), ": {"});
         for (std::size_t m = 0; m < members.size(); ++m) out += Cat({m ? ", " : "", members[m]});
         out += "}";
@@ -506,6 +551,8 @@ std::string WriteText(const Report& report) {
       out += Cat({section.name, ".", e.name, "=", e.text, "\n"});
   }
   if (report.exact) out += ExactText(*report.exact);
+  if (report.opponents) out += OpponentsText(*report.opponents);
+  if (report.plan) out += PlanText(*report.plan);
   for (const std::string& m : report.messages) out += Cat({"message=", m, "\n"});
   return out;
 }
@@ -590,6 +637,8 @@ std::string WriteJson(const Report& report) {
         {"  ", JsonString(section.name), ": {", JsonMembers(section.entries, "    "), "\n  },\n"});
   }
   if (report.exact) out += ExactJson(*report.exact);
+  if (report.opponents) out += OpponentsJson(*report.opponents);
+  if (report.plan) out += PlanJson(*report.plan);
   out += "  \"messages\": [";
   for (std::size_t i = 0; i < report.messages.size(); ++i) {
     if (i) out += ", ";
@@ -621,24 +670,49 @@ std::variant<Report, Failure> Execute(const Options& options, std::istream& in) 
   if (options.runBatch) batch = RunBatch(session.window);
   Report report = MakeReport(session.window, session.window.Messages(), batch);
   report.exact = MakeExactFigures(options, session.window, batch);
+  const FighterStats own = FieldNumbers(session.window, Side::Own);
+  if (options.opponents) report.opponents = RankOpponents(own, *options.opponents);
+  if (options.planPoints) {
+    std::vector<FighterStats> against;
+    if (options.opponents) against = OpponentNumbers(*options.opponents);
+    if (against.empty()) against.push_back(FieldNumbers(session.window, Side::Enemy));
+    report.plan = PlanStatPoints(own, against, *options.planPoints);
+  }
   return report;
 }
 
+namespace {
+
+// The whole output at once: 0 when it all went out, else 1. A reader that has
+// gone (a closed pipe: "arbalon-sim ... | head") or an output that was never
+// open wanted no more and is not told; any other failure, a full disk say, is
+// said on standard error.
+int Emit(const std::string& text, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out << text;
+  out.flush();
+  if (out) return 0;
+  const int error = errno;
+  if (error == EPIPE || error == EBADF) return 1;
+  err << Cat({kProgram, ": could not write the output", error ? ": " : "",
+              error ? std::strerror(error) : "", "\n"});
+  return 1;
+}
+
+}  // namespace
+
 int Run(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
   std::variant<Report, Failure> result = Execute(options, in);
+  for (const std::string& warning : options.warnings)
+    err << Cat({kProgram, ": ", OneLine(warning), "\n"});
   if (const auto* failure = std::get_if<Failure>(&result)) {
     // The line is made whole first: memory running out halfway writes none of it.
     err << Cat({kProgram, ": ", OneLine(failure->message), "\n"});
     return failure->exitCode;
   }
   const Report& report = std::get<Report>(result);
-  out << (options.format == OutputFormat::Json ? WriteJson(report) : WriteText(report));
-  out.flush();
-  if (!out) {
-    err << kProgram << ": could not write the output\n";
-    return 1;
-  }
-  return 0;
+  return Emit(options.format == OutputFormat::Json ? WriteJson(report) : WriteText(report), out,
+              err);
 }
 
 namespace {
@@ -651,11 +725,7 @@ int MainOrThrow(std::span<const std::string_view> args, std::istream& in, std::o
     return 2;
   }
   const Options& options = std::get<Options>(parsed);
-  if (options.help) {
-    out << UsageText();
-    out.flush();
-    return out ? 0 : 1;
-  }
+  if (options.help) return Emit(UsageText(), out, err);
   return Run(options, in, out, err);
 }
 

@@ -1,6 +1,6 @@
 // The exact odds: realistic numbers, the worst cases the model still holds
 // (hits of 0 to 5000, with and without 100000 enemy life points) by both ways
-// of convolving, and the advice's thirteen computations.
+// of convolving, the widest ranges the limit admits, and the advice.
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +35,28 @@ const Matchup kRealistic[] = {
 const Matchup kWorst[] = {
     {Fighter(50, 50, 40, 0, 0, 5000), Fighter(50, 50, 20, 0, 0, 5000)},
     {Fighter(50, 50, 40, 0, 0, 5000), Fighter(50, 50, 20, 0, 0, 5000, 100000)},
+};
+
+// The widest ranges whose fight totals still fit the limit. Armour 6600000
+// absorbs 90001 to 110000, the hit then a trapezoid with ramps 20000 wide.
+constexpr int32_t kSpanArmour = 6600000;
+constexpr int32_t kSpanAbsorbed = 90001;  // the least that armour takes
+const Matchup kWidest[] = {
+    // One attack a side an exchange, as equal charisma gives, with the
+    // ranges of the old two-attack bound.
+    {Fighter(50, 0, 0, 0, 0, 98857), Fighter(50, 0, 0, 0, 0, 34952)},
+    // Certain double attacks of the own side: 59999 + 10 * 98857 fits.
+    {Fighter(50, 50, 101, 0, 0, 98857), Fighter(50, 50, 0, 0, 0, 34952)},
+    // The same behind the widest armour spans on both sides.
+    {Fighter(50, 50, 101, kSpanArmour, 0, 98857 + kSpanAbsorbed),
+     Fighter(50, 50, 0, kSpanArmour, 0, 34952 + kSpanAbsorbed)},
+    // A knockout at 500000 within the own totals beyond 60000.
+    {Fighter(50, 50, 101, 0, 0, 98857), Fighter(50, 50, 0, 0, 0, 34952, 500009)},
+    // One attack a side: 59999 + 5 * 197715 and 15 * 69905 fit.
+    {Fighter(50, 50, 0, 0, 0, 197715), Fighter(50, 50, 0, 0, 0, 69905)},
+    // The same against the widest armour spans.
+    {Fighter(50, 50, 0, kSpanArmour, 0, 197715 + kSpanAbsorbed),
+     Fighter(50, 50, 0, kSpanArmour, 0, 69905 + kSpanAbsorbed)},
 };
 
 void BM_ExactOdds(benchmark::State& state, Matchup m, Convolution method) {
@@ -73,6 +95,23 @@ BENCHMARK_CAPTURE(BM_ExactOdds, worst_0_5000_life_100000_automatic, kWorst[1],
                   Convolution::Automatic)
     ->Unit(benchmark::kMillisecond);
 
+BENCHMARK_CAPTURE(BM_ExactOdds, widest_single_attacks_98857_34952, kWidest[0],
+                  Convolution::Automatic)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, widest_double_attacks, kWidest[1], Convolution::Automatic)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, widest_double_attacks_armour_spans, kWidest[2],
+                  Convolution::Automatic)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, widest_double_attacks_life_500009, kWidest[3],
+                  Convolution::Automatic)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, widest_single_attacks, kWidest[4], Convolution::Automatic)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactOdds, widest_single_attacks_armour_spans, kWidest[5],
+                  Convolution::Automatic)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_AdviseStats(benchmark::State& state, Matchup m) {
   for (auto _ : state) {
     auto advice = AdviseStats(m.own, m.enemy);
@@ -83,6 +122,27 @@ BENCHMARK_CAPTURE(BM_AdviseStats, realistic_high, kRealistic[1])->Unit(benchmark
 BENCHMARK_CAPTURE(BM_AdviseStats, realistic_widest_no_knockout, kRealistic[3])
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AdviseStats, realistic_slowest, kRealistic[4])->Unit(benchmark::kMillisecond);
+// The advice as arbalon-sim --advise gives it: the odds, then the raises.
+void BM_OddsAndAdvice(benchmark::State& state, Matchup m) {
+  for (auto _ : state) {
+    const ExactOdds now = ComputeExactOdds(m.own, m.enemy);
+    if (!now.available) state.SkipWithError(now.reason.c_str());
+    auto advice = AdviseStats(m.own, m.enemy, now);
+    benchmark::DoNotOptimize(advice);
+  }
+}
+BENCHMARK_CAPTURE(BM_OddsAndAdvice, widest_single_attacks_98857_34952, kWidest[0])
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OddsAndAdvice, widest_double_attacks, kWidest[1])
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OddsAndAdvice, widest_double_attacks_armour_spans, kWidest[2])
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OddsAndAdvice, widest_double_attacks_life_500009, kWidest[3])
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OddsAndAdvice, widest_single_attacks, kWidest[4])
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OddsAndAdvice, widest_single_attacks_armour_spans, kWidest[5])
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace arbalon

@@ -338,22 +338,146 @@ int HexDigit(char c) {
   return -1;
 }
 
+// The code unit of the escape at text[at], or nothing when no escape starts
+// there.
+std::optional<char16_t> EscapedUnit(std::string_view text, std::size_t at) {
+  if (text[at] != kEscape || text.size() - at < 5) return std::nullopt;
+  int unit = 0;
+  for (std::size_t k = 1; k <= 4; ++k) {
+    const int digit = HexDigit(text[at + k]);
+    if (digit < 0) return std::nullopt;
+    unit = unit << 4 | digit;
+  }
+  return static_cast<char16_t>(unit);
+}
+
+// Whether the bytes are well-formed UTF-8: no overlong forms, no surrogates,
+// nothing past U+10FFFF.
+bool IsUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || s.size() - i < length) return false;
+    char32_t cp = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(s[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (next & 0x3F);
+    }
+    if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return false;
+    if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+// A name or value of a file with the UTF-8 mark as the program takes it:
+// converted when it is UTF-8; else code page 1251, as earlier builds wrote
+// their values into such files.
+std::string FromUtf8File(std::string_view part) {
+  return IsUtf8(part) ? Utf8ToCp1251(part) : std::string(part);
+}
+
+// The text of a file with the UTF-8 mark (the mark left out), each name and
+// value converted on its own, so a value in code page 1251 does not keep its
+// neighbours from reading as UTF-8. The syntax is ASCII, which UTF-8 never
+// uses inside a character, so the lines parse as they would in the bytes.
+std::string Utf8FileText(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t nl = bytes.find('\n', pos);
+    const std::size_t end = nl == std::string_view::npos ? bytes.size() : nl;
+    const std::string_view line = bytes.substr(pos, end - pos);
+    const std::string_view content = Trim(line);
+    const std::size_t eq = line.find('=');
+    if ((!content.empty() && content.front() == '[') || eq == std::string_view::npos) {
+      text += FromUtf8File(line);
+    } else {
+      text += FromUtf8File(line.substr(0, eq));
+      text += '=';
+      text += FromUtf8File(line.substr(eq + 1));
+    }
+    if (nl == std::string_view::npos) break;
+    text += '\n';
+    pos = nl + 1;
+  }
+  return text;
+}
+
+// A text of the program (code page 1251) as a file of that encoding stores
+// it. In UTF-8 and UTF-16 the unassigned byte 0x98, which has no character,
+// is stored as "?".
+std::string StoredForm(IniEncoding encoding, std::string_view text) {
+  switch (encoding) {
+    case IniEncoding::Cp1251:
+      return std::string(text);
+    case IniEncoding::Utf8WithMark:
+      return Cp1251ToUtf8(text);
+    case IniEncoding::Utf16Le:
+    case IniEncoding::Utf16Be:
+      break;
+  }
+  // Kept as code page 1251 until the file is written; only the escapes'
+  // byte must not arise from a text set.
+  std::string out(text);
+  std::replace(out.begin(), out.end(), kEscape, '?');
+  return out;
+}
+
+// A stored value as the program reads it, as IniTextOf gives it: in UTF-8
+// each value on its own; in UTF-16 each escaped code unit "?", a surrogate
+// pair one "?".
+std::string ReadForm(IniEncoding encoding, std::string_view stored) {
+  switch (encoding) {
+    case IniEncoding::Cp1251:
+      return std::string(stored);
+    case IniEncoding::Utf8WithMark:
+      return FromUtf8File(stored);
+    case IniEncoding::Utf16Le:
+    case IniEncoding::Utf16Be:
+      break;
+  }
+  std::string text;
+  text.reserve(stored.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const std::optional<char16_t> unit = EscapedUnit(stored, i);
+    if (!unit) {
+      text += stored[i];
+      continue;
+    }
+    text += '?';
+    i += 4;
+    if (IsHighSurrogate(*unit) && i + 1 < stored.size()) {
+      const std::optional<char16_t> next = EscapedUnit(stored, i + 1);
+      if (next && IsLowSurrogate(*next)) i += 5;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 IniEncoding IniEncodingOf(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Mark)) return IniEncoding::Utf8WithMark;
-  const bool le = bytes.starts_with(kUtf16LeMark);
-  if ((le || bytes.starts_with(kUtf16BeMark)) &&
-      (bytes.size() == 2 || bytes.find('\0', 2) != std::string_view::npos)) {
-    return le ? IniEncoding::Utf16Le : IniEncoding::Utf16Be;
-  }
+  if (bytes.starts_with(kUtf16LeMark)) return IniEncoding::Utf16Le;
+  if (bytes.starts_with(kUtf16BeMark)) return IniEncoding::Utf16Be;
   return IniEncoding::Cp1251;
 }
 
 std::string IniTextOf(std::string_view bytes) {
   const IniEncoding encoding = IniEncodingOf(bytes);
   bytes.remove_prefix(MarkSize(encoding));
-  if (!IsUtf16(encoding)) return std::string(bytes);
+  if (encoding == IniEncoding::Cp1251) return std::string(bytes);
+  if (encoding == IniEncoding::Utf8WithMark) return Utf8FileText(bytes);
   std::string text;
   text.reserve(bytes.size() / 2);
   bool pairOpen = false;  // a high surrogate read, its "?" not yet written
@@ -396,17 +520,17 @@ IniFileEdit::IniFileEdit(std::string_view bytes) : encoding_(IniEncodingOf(bytes
 }
 
 void IniFileEdit::SetValue(std::string_view section, std::string_view key, std::string_view value) {
-  if (!IsUtf16(encoding_)) {
-    file_.SetValue(section, key, value);
+  const std::string storedSection = StoredForm(encoding_, section);
+  const std::string storedKey = StoredForm(encoding_, key);
+  // The program writes back every value it read: one that reads as the text
+  // set keeps its stored bytes, so characters that read as "?" (outside the
+  // code page, lone surrogates) and values in another encoding survive.
+  const std::optional<std::string> old = file_.Value(storedSection, storedKey);
+  if (old && ReadForm(encoding_, *old) == value) {
+    file_.SetValue(storedSection, storedKey, *old);
     return;
   }
-  // The escape byte has no character to be written as; it reads as "?".
-  auto plain = [](std::string_view text) {
-    std::string out(text);
-    std::replace(out.begin(), out.end(), kEscape, '?');
-    return out;
-  };
-  file_.SetValue(plain(section), plain(key), plain(value));
+  file_.SetValue(storedSection, storedKey, StoredForm(encoding_, value));
 }
 
 std::string IniFileEdit::Bytes() const {
@@ -424,17 +548,10 @@ std::string IniFileEdit::Bytes() const {
   std::string out(bigEndian ? kUtf16BeMark : kUtf16LeMark);
   out.reserve(2 + text.size() * 2 + oddByte_.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == kEscape && i + 4 < text.size()) {
-      int unit = 0;
-      for (std::size_t k = 1; k <= 4 && unit >= 0; ++k) {
-        const int digit = HexDigit(text[i + k]);
-        unit = digit < 0 ? -1 : unit << 4 | digit;
-      }
-      if (unit >= 0) {
-        AppendUnit(out, static_cast<char16_t>(unit), bigEndian);
-        i += 4;
-        continue;
-      }
+    if (const std::optional<char16_t> unit = EscapedUnit(text, i)) {
+      AppendUnit(out, *unit, bigEndian);
+      i += 4;
+      continue;
     }
     const char32_t cp = Cp1251ToCodePoint(static_cast<unsigned char>(text[i]));
     // Only an escape that is no escape reaches 0x98 here: it reads as "?".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,7 @@ constexpr AnalysisKey kAnalysis[] = {
     {"TipNoBatch", &AnalysisTexts::tipNoBatch},
     {"TipChanged", &AnalysisTexts::tipChanged},
     {"TipOpen", &AnalysisTexts::tipOpen},
+    {"NoLifePoints", &AnalysisTexts::noLifePoints},
     {"Outcomes", &AnalysisTexts::outcomes},
     {"Win", &AnalysisTexts::win},
     {"Knockout", &AnalysisTexts::knockout},
@@ -123,6 +125,35 @@ constexpr AnalysisKey kAnalysis[] = {
     {"Assumes", &AnalysisTexts::assumes},
 };
 
+// The keys of the options and help windows and of the translation notice.
+constexpr WindowTextKey kWindowTexts[] = {
+    {"Interface", "TranslateNotice", ControlId::lblTranslateNotice},
+    {"Options", "Caption", ControlId::OptionsForm},
+    {"Options", "Ok", ControlId::btnOptionsOk},
+    {"Options", "Cancel", ControlId::btnOptionsCancel},
+    {"Options", "Browser", ControlId::gbBrowser},
+    {"Options", "FireFox", ControlId::rbFireFox},
+    {"Options", "Safari", ControlId::rbSafari},
+    {"Options", "Opera", ControlId::rbOpera},
+    {"Options", "IE", ControlId::rbIE},
+    {"Options", "InstantSimulate", ControlId::chkInstantSimulate},
+    {"Help", "Caption", ControlId::HelpForm},
+    {"Help", "Title", ControlId::lblHelpTitle},
+    {"Help", "NewVersionLink", ControlId::lblHelpNewVersion},
+    {"Help", "ForumLink", ControlId::lblForumLink},
+    {"Help", "Contact", ControlId::lblIcq},
+    {"Help", "Close", ControlId::btnHelpClose},
+};
+
+WindowTexts WindowTextsOf(const IniFile& file) {
+  WindowTexts texts;
+  for (const WindowTextKey& k : kWindowTexts)
+    texts.controls[static_cast<std::size_t>(k.control)] = file.Value(k.section, k.key);
+  for (std::size_t i = 0; i < kHelpTextLines; ++i)
+    texts.helpLines[i] = file.Value("Help", HelpLineKey(i));
+  return texts;
+}
+
 TParseOption ParseOptionOf(const IniFile& file) {
   return {file.Text("ParseOption", "Strength", "Strength"),
           file.Text("ParseOption", "Skill", "Skill"),
@@ -144,6 +175,7 @@ void ApplyLanguage(Controls& window, const IniFile& file) {
   const AnalysisTexts analysisDefaults;
   for (const AnalysisKey& k : kAnalysis)
     AnalysisText.*k.text = file.Text("Analysis", k.key, analysisDefaults.*k.text);
+  WindowText = WindowTextsOf(file);
 }
 
 bool IsFolder(const std::string& path) {
@@ -180,10 +212,95 @@ std::optional<std::string> LanguageFilePath(std::string_view fileName) {
   return std::nullopt;
 }
 
+// --- The order in which NTFS lists a folder -----------------------------------
+
+// The upper case of a UTF-16 unit as the $UpCase table of an NTFS volume maps
+// it, for the alphabets a language file's name is written in: Latin (with
+// Latin-1 and Extended-A), Greek, Cyrillic, Armenian and full-width Latin.
+char16_t NtfsUpCase(char16_t c) {
+  const auto minus = [c](int d) { return static_cast<char16_t>(c - d); };
+  if (c >= u'a' && c <= u'z') return minus(0x20);
+  if (c < 0xB5) return c;
+  if (c == 0xB5) return 0x39C;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return minus(0x20);
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17E) {
+    // Pairs, the capital first, shifted by one in two runs.
+    const bool oddCapitals = (c >= 0x139 && c <= 0x148) || c >= 0x179;
+    // No pairs: ĸ, ŉ, Ÿ, and the dotless ı, whose capital is the plain I.
+    if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x178) return c;
+    return (c % 2 == 1) != oddCapitals ? minus(1) : c;
+  }
+  if (c >= 0x3B1 && c <= 0x3CB) return c == 0x3C2 ? char16_t{0x3A3} : minus(0x20);
+  if (c == 0x3AC) return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF) return minus(0x25);
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return minus(0x3F);
+  if (c >= 0x430 && c <= 0x44F) return minus(0x20);
+  if (c >= 0x450 && c <= 0x45F) return minus(0x50);  // ѐ to џ, і and ї among them
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F))
+    return c % 2 == 1 ? minus(1) : c;
+  if (c >= 0x4C1 && c <= 0x4CE) return c % 2 == 0 ? minus(1) : c;
+  if (c == 0x4CF) return 0x4C0;
+  if (c >= 0x561 && c <= 0x586) return minus(0x30);
+  if (c >= 0xFF41 && c <= 0xFF5A) return minus(0x20);
+  return c;
+}
+
+// A file name's UTF-16 units. The file system gives UTF-8; a byte that is no
+// part of a UTF-8 sequence (a POSIX name may hold any) counts as the code
+// page 1251 character that the language box shows for it.
+std::u16string Utf16Of(std::string_view name) {
+  std::u16string units;
+  std::size_t i = 0;
+  while (i < name.size()) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    const int length = b < 0x80           ? 1
+                       : (b >> 5) == 0x6  ? 2
+                       : (b >> 4) == 0xE  ? 3
+                       : (b >> 3) == 0x1E ? 4
+                                          : 0;
+    char32_t cp = length == 1   ? b
+                  : length == 2 ? (b & 0x1F)
+                  : length == 3 ? (b & 0x0F)
+                                : (b & 0x07);
+    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= name.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(name[i + static_cast<std::size_t>(k)]);
+      valid = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are no UTF-8.
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    valid = valid && cp >= kLeast[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    if (!valid) {
+      units += static_cast<char16_t>(Cp1251ToCodePoint(b));
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(cp);
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return units;
+}
+
 }  // namespace
 
 std::span<const AnalysisKey> AnalysisKeys() {
   return kAnalysis;
+}
+
+std::span<const WindowTextKey> WindowTextKeys() {
+  return kWindowTexts;
+}
+
+std::string HelpLineKey(std::size_t line) {
+  return "Line" + std::to_string(line + 1);
 }
 
 std::string LanguageFolder() {
@@ -197,7 +314,7 @@ std::string LanguageFolder() {
     if (IniNamesEqual(name, "Lang") && IsFolder(base + name)) candidates.push_back(name);
   }
   if (candidates.empty()) return exact;
-  std::sort(candidates.begin(), candidates.end(), IniNameLess);
+  std::sort(candidates.begin(), candidates.end(), NtfsNameLess);
   return base + candidates.front();
 }
 
@@ -205,14 +322,32 @@ bool IsLoadableLanguageFile(std::string_view fileName) {
   return LanguageFilePath(fileName).has_value();
 }
 
+bool NtfsNameLess(std::string_view a, std::string_view b) {
+  const std::u16string ua = Utf16Of(a), ub = Utf16Of(b);
+  const auto upperLess = [](char16_t x, char16_t y) { return NtfsUpCase(x) < NtfsUpCase(y); };
+  if (std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end(), upperLess))
+    return true;
+  if (std::lexicographical_compare(ub.begin(), ub.end(), ua.begin(), ua.end(), upperLess))
+    return false;
+  // The same name to NTFS, which holds only one of them; a POSIX folder may
+  // hold both.
+  if (ua != ub) return ua < ub;
+  return a < b;
+}
+
 std::vector<std::string> LanguageFileNames() {
-  std::vector<std::string> names;
+  std::vector<std::string> files;
   for (const std::string& name :
        platform::ListFolder(LanguageFolder()).value_or(std::vector<std::string>())) {
-    if (HasLngExtension(name)) names.push_back(FileNameToText(name));
+    if (HasLngExtension(name)) files.push_back(name);
   }
   // NTFS lists a folder in this order; other file systems in no useful one.
-  std::sort(names.begin(), names.end(), IniNameLess);
+  // The names as the file system gives them: their code page 1251 forms
+  // would order differently.
+  std::sort(files.begin(), files.end(), NtfsNameLess);
+  std::vector<std::string> names;
+  names.reserve(files.size());
+  for (const std::string& name : files) names.push_back(FileNameToText(name));
   return names;
 }
 

@@ -1,10 +1,12 @@
 #include "engine/exact_odds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <map>
 #include <numbers>
+#include <span>
 #include <utility>
 
 #include "engine/exact_odds_detail.h"
@@ -46,11 +48,13 @@ constexpr int kMaxLeftInRound = 4;
 struct Run {
   int64_t lo;
   int64_t hi;
+  bool operator==(const Run&) const = default;
 };
 struct DrawValues {
   uint64_t count = 1;
   Run runs[2] = {};
   int runCount = 0;
+  bool operator==(const DrawValues&) const = default;
 };
 
 DrawValues ValuesOf(int32_t first, int32_t last) {
@@ -183,62 +187,141 @@ struct Scratch {
   std::vector<double> p0, p1, one, two;
 };
 
-// out = in convolved with one attack.
-void Attack(const SideModel& s, const std::vector<double>& in, std::vector<double>& out,
-            Scratch& w) {
-  const int64_t n = static_cast<int64_t>(in.size());
-  out.resize(in.size() + static_cast<std::size_t>(s.maxDealt));
-  for (int64_t k = 0; k < n; ++k) out[k] = s.keep * in[k];
-  std::fill(out.begin() + n, out.end(), 0.0);
-  // Prefix sums are a chain of dependent additions; the two chains run side
-  // by side in one loop.
-  w.p0.resize(in.size() + 1);
-  w.p0[0] = 0;
-  if (s.sloped) {
-    w.p1.resize(in.size() + 1);
-    w.p1[0] = 0;
-    for (int64_t k = 0; k < n; ++k) {
-      w.p0[k + 1] = w.p0[k] + in[k];
-      w.p1[k + 1] = w.p1[k] + static_cast<double>(k) * in[k];
+// o[i] += c * (high[i] - low[i]) for i < count.
+void AddFlat(double* __restrict o, const double* __restrict high, const double* __restrict low,
+             double c, int64_t count) {
+  for (int64_t i = 0; i < count; ++i) o[i] += c * (high[i] - low[i]);
+}
+
+// Attack makes its output in blocks of this many places.
+constexpr int64_t kBlock = 1024;
+
+// 0, 1, 2, ... as doubles: an index read from memory keeps a loop free of
+// integer conversions, which do not vectorise.
+const double* Iota() {
+  static const std::array<double, kBlock> iota = [] {
+    std::array<double, kBlock> a{};
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<double>(i);
+    return a;
+  }();
+  return iota.data();
+}
+
+// o[i] += (c + d * (x + i)) * (high[i] - low[i]) - d * (high1[i] - low1[i])
+// for i < count, count at most kBlock.
+void AddSloped(double* __restrict o, const double* __restrict high, const double* __restrict low,
+               const double* __restrict high1, const double* __restrict low1, double c, double d,
+               double x, int64_t count) {
+  const double* __restrict at = Iota();
+  for (int64_t i = 0; i < count; ++i)
+    o[i] += (c + d * (x + at[i])) * (high[i] - low[i]) - d * (high1[i] - low1[i]);
+}
+
+// The prefix sums of the input for one attack, read at any place x from
+// -maxDealt to n + maxDealt: p0(x) = in[0] + ... + in[x - 1] and p1(x) = the
+// sum of i * in[i] for i < x, the input taken as 0 outside 0 .. n - 1. So a
+// sum over a window of the input is one difference, clipped at the ends with
+// no case of its own. They are worked out a block ahead of their use, so that
+// the output reads them back while they are still in the cache.
+class PrefixSums {
+ public:
+  PrefixSums(const double* in, int64_t n, int64_t reach, bool sloped, Scratch& w) : in_(in), n_(n) {
+    // Never shrunk: growing again would fill the places with zeros only to
+    // overwrite them.
+    const std::size_t size = static_cast<std::size_t>(n + 2 * reach + 1);
+    if (w.p0.size() < size) w.p0.resize(size);
+    p0_ = w.p0.data() + reach;
+    std::fill(w.p0.begin(), w.p0.begin() + reach + 1, 0.0);
+    if (sloped) {
+      if (w.p1.size() < size) w.p1.resize(size);
+      p1_ = w.p1.data() + reach;
+      std::fill(w.p1.begin(), w.p1.begin() + reach + 1, 0.0);
     }
-  } else {
-    for (int64_t k = 0; k < n; ++k) w.p0[k + 1] = w.p0[k] + in[k];
   }
-  // sum over w of count(w) * in[j - w], taken over k = j - w:
-  // (atFirst + slope * (j - first)) * sum in[k] - slope * sum k * in[k],
-  // both sums over k from j - last to j - first within the input.
-  const double* p0 = w.p0.data();
-  const double* p1 = w.p1.data();
-  double* o = out.data();
-  for (const Piece& p : s.pieces) {
-    const double c = s.scale * p.atFirst;
-    const double d = s.scale * p.slope;
-    const int64_t f = p.first, l = p.last;
-    auto add = [&](int64_t j, int64_t lo, int64_t hi) {
-      const double s0 = p0[hi + 1] - p0[lo];
-      if (p.slope == 0)
-        o[j] += c * s0;
-      else
-        o[j] += (c + d * static_cast<double>(j - f)) * s0 - d * (p1[hi + 1] - p1[lo]);
-    };
-    const int64_t end = n - 1 + l;
-    // Where the whole piece falls within the input, the loop runs without
-    // clipping, and vectorises.
-    const int64_t innerFirst = l, innerLast = n - 1 + f;
-    if (innerFirst > innerLast) {
-      for (int64_t j = f; j <= end; ++j)
-        add(j, std::max<int64_t>(0, j - l), std::min(n - 1, j - f));
-      continue;
+  const double* P0() const { return p0_; }
+  const double* P1() const { return p1_; }
+
+  // Makes every place up to `x` (at most n + reach) known. A prefix sum is a
+  // chain of dependent additions, which its latency rules: the sums of four
+  // values are formed apart from the chain, so that it takes one addition per
+  // four values, and the running sums stay in registers.
+  void Extend(int64_t x) {
+    double* __restrict p0 = p0_;
+    double* __restrict p1 = p1_;
+    const double* __restrict in = in_;
+    int64_t k = done_;  // p0[k] is known; next p0[k + 1] = p0[k] + in[k]
+    const int64_t inputEnd = std::min(x, n_);
+    double c0 = p0[k], c1 = p1 ? p1[k] : 0;
+    for (; k + 4 <= inputEnd; k += 4) {
+      const double a = in[k], b = a + in[k + 1], c = b + in[k + 2], d = c + in[k + 3];
+      p0[k + 1] = c0 + a, p0[k + 2] = c0 + b, p0[k + 3] = c0 + c, p0[k + 4] = c0 + d;
+      c0 += d;
+      if (p1) {
+        const double i = static_cast<double>(k);
+        const double e = i * in[k], f = e + (i + 1) * in[k + 1], g = f + (i + 2) * in[k + 2],
+                     h = g + (i + 3) * in[k + 3];
+        p1[k + 1] = c1 + e, p1[k + 2] = c1 + f, p1[k + 3] = c1 + g, p1[k + 4] = c1 + h;
+        c1 += h;
+      }
     }
-    for (int64_t j = f; j < innerFirst; ++j) add(j, 0, j - f);
-    if (p.slope == 0) {
-      for (int64_t j = innerFirst; j <= innerLast; ++j) o[j] += c * (p0[j - f + 1] - p0[j - l]);
-    } else {
-      for (int64_t j = innerFirst; j <= innerLast; ++j)
-        o[j] += (c + d * static_cast<double>(j - f)) * (p0[j - f + 1] - p0[j - l]) -
-                d * (p1[j - f + 1] - p1[j - l]);
+    for (; k < inputEnd; ++k) {
+      p0[k + 1] = c0 += in[k];
+      if (p1) p1[k + 1] = c1 += static_cast<double>(k) * in[k];
     }
-    for (int64_t j = innerLast + 1; j <= end; ++j) add(j, j - l, n - 1);
+    for (k = std::max(k, n_); k < x; ++k) {  // beyond the input the sums stay
+      p0[k + 1] = p0[n_];
+      if (p1) p1[k + 1] = p1[n_];
+    }
+    done_ = std::max(done_, x);
+  }
+
+ private:
+  const double* in_;
+  int64_t n_;
+  double* p0_ = nullptr;
+  double* p1_ = nullptr;
+  int64_t done_ = 0;
+};
+
+// out = in convolved with one attack; with `mix`, out = (1 - q) * mix + q * that
+// (mix no longer than out). The output is made a block at a time, all pieces
+// of the per-hit damage over one block, while the block and the prefix sums it
+// reads are in the cache: one pass over memory for the whole attack.
+void Attack(const SideModel& s, const std::vector<double>& in, std::vector<double>& out, Scratch& w,
+            const std::vector<double>* mix = nullptr, double q = 1) {
+  const int64_t n = static_cast<int64_t>(in.size());
+  const int64_t size = n + s.maxDealt;
+  out.resize(static_cast<std::size_t>(size));
+  PrefixSums sums(in.data(), n, s.maxDealt, s.sloped, w);
+  const double* p0 = sums.P0();
+  const double* p1 = sums.P1();
+  for (int64_t from = 0; from < size; from += kBlock) {
+    const int64_t to = std::min(from + kBlock, size), count = to - from;
+    // Output j reads the sums up to j - first + 1, first at least 1.
+    sums.Extend(to);
+    double* o = out.data() + from;
+    const int64_t kept = std::clamp<int64_t>(n - from, 0, count);
+    for (int64_t i = 0; i < kept; ++i) o[i] = s.keep * in[from + i];
+    std::fill(o + kept, o + count, 0.0);
+    // sum over w of count(w) * in[j - w], taken over k = j - w:
+    // (atFirst + slope * (j - first)) * sum in[k] - slope * sum k * in[k],
+    // both sums over k from j - last to j - first.
+    for (const Piece& p : s.pieces) {
+      const double c = s.scale * p.atFirst;
+      const int64_t high = from - p.first + 1, low = from - p.last;
+      if (p.slope == 0) {
+        AddFlat(o, p0 + high, p0 + low, c, count);
+      } else {
+        AddSloped(o, p0 + high, p0 + low, p1 + high, p1 + low, c, s.scale * p.slope,
+                  static_cast<double>(from - p.first), count);
+      }
+    }
+    if (mix) {
+      const double* x = mix->data() + from;
+      const int64_t mixed = std::clamp<int64_t>(static_cast<int64_t>(mix->size()) - from, 0, count);
+      for (int64_t i = 0; i < mixed; ++i) o[i] = (1 - q) * x[i] + q * o[i];
+      for (int64_t i = mixed; i < count; ++i) o[i] *= q;
+    }
   }
 }
 
@@ -249,11 +332,12 @@ void ExchangeByPrefixSums(const SideModel& s, std::vector<double>& v, Scratch& w
     v.swap(w.one);
     return;
   }
-  Attack(s, w.one, w.two, w);
-  v.resize(w.two.size());
-  const double q = s.doubleAttack;
-  for (std::size_t i = 0; i < v.size(); ++i)
-    v[i] = (i < w.one.size() ? (1 - q) * w.one[i] : 0.0) + q * w.two[i];
+  // A certain double attack needs no mixing.
+  if (s.doubleAttack == 1)
+    Attack(s, w.one, w.two, w);
+  else
+    Attack(s, w.one, w.two, w, &w.one, s.doubleAttack);
+  v.swap(w.two);
 }
 
 // ---- one exchange, by FFT ----
@@ -522,49 +606,105 @@ std::string TooLargeHit(const char* side, const FighterStats& attacker, int64_t 
          " only.";
 }
 
-// The enemy distribution after t exchanges, as chances of being below, at and
-// above each own total.
+// The enemy distribution after t exchanges, as the chances of being below, at
+// and above each own total t from 0 to n, the enemy's size; a total beyond n
+// reads as n. Below the whole is kept for the win; at and above only when the
+// draw and the loss are asked for.
 struct EnemyAfter {
-  const std::vector<double>* at = nullptr;
-  std::vector<double> atOrBelow;
-  std::vector<double> atOrAbove;
+  std::vector<double> below;  // below[t]: chance the enemy total is less than t
+  std::vector<double> at;     // at[n] is 0
+  std::vector<double> above;  // above[t]: chance the enemy total is more than t
 
-  void Update(const std::vector<double>& e) {
-    at = &e;
+  void Update(const std::vector<double>& e, bool full) {
     const std::size_t n = e.size();
-    atOrBelow.resize(n);
-    atOrAbove.resize(n);
+    below.resize(n + 1);
     double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) atOrBelow[i] = sum += e[i];
+    below[0] = 0;
+    for (std::size_t i = 0; i < n; ++i) below[i + 1] = sum += e[i];
+    if (!full) return;
+    at.assign(e.begin(), e.end());
+    at.push_back(0);
+    above.resize(n + 1);
+    above[n] = 0;
     sum = 0;
-    for (std::size_t i = n; i-- > 0;) atOrAbove[i] = sum += e[i];
+    for (std::size_t i = n; i-- > 0;) {
+      above[i] = sum;
+      sum += e[i];
+    }
   }
+  int64_t Size() const { return static_cast<int64_t>(below.size()) - 1; }
 };
 
 struct Tally {
+  bool full = true;  // also the draw, the loss and the own distribution
   double winByKnockout = 0;
   double winOnPoints = 0;
   double draw = 0;
   double loss = 0;
   double ended = 0;  // in this exchange
   std::vector<double> own;
-  EnemyAfter enemy;
+  EnemyAfter& enemy;
 
-  // A fight that ends with own damage s (the marker not yet added) and
-  // chance w, settled as the batch settles it.
-  void Settle(int64_t s, double w, bool knockout) {
-    if (w == 0) return;
-    const int64_t total = knockout && s <= kMarker ? s + kMarker : s;
-    const int64_t shown = total >= kMarker ? total - kMarker : total;
-    if (static_cast<std::size_t>(shown) >= own.size()) own.resize(shown + 1, 0.0);
-    own[shown] += w;
-    ended += w;
+  explicit Tally(EnemyAfter& e) : enemy(e) {}
 
-    const int64_t n = static_cast<int64_t>(enemy.at->size());
-    const double below = total >= 1 ? enemy.atOrBelow[std::min(total - 1, n - 1)] : 0.0;
-    (knockout ? winByKnockout : winOnPoints) += w * below;
-    if (total < n) draw += w * (*enemy.at)[total];
-    if (total + 1 < n) loss += w * enemy.atOrAbove[total + 1];
+  // The fights that end with own damage first + i (the marker not yet added)
+  // and chance factor * w[i], for i in from .. to - 1, settled as the batch
+  // settles them. The range is cut where the marker and the enemy's size
+  // change how a total is read, so that each piece is one plain loop.
+  void Settle(int64_t first, const std::vector<double>& w, std::size_t from, std::size_t to,
+              double factor, bool knockout) {
+    if (from >= to || factor == 0) return;
+    const int64_t lo = first + static_cast<int64_t>(from), hi = first + static_cast<int64_t>(to);
+    // Up to the marker (included for a knockout) the marker is added to a
+    // knockout and the total shown as it is; beyond it, the shown total is
+    // the total less the marker.
+    const int64_t cut = std::clamp(knockout ? kMarker + 1 : kMarker, lo, hi);
+    Piece(first, w, lo, cut, factor, knockout, knockout ? kMarker : 0, 0);
+    Piece(first, w, cut, hi, factor, knockout, 0, -kMarker);
+  }
+
+ private:
+  // Own damage s in lo .. hi - 1 with total s + toTotal, shown as s + toShown.
+  void Piece(int64_t first, const std::vector<double>& w, int64_t lo, int64_t hi, double factor,
+             bool knockout, int64_t toTotal, int64_t toShown) {
+    if (lo >= hi) return;
+    const std::size_t count = static_cast<std::size_t>(hi - lo);
+    const double* v = w.data() + (lo - first);  // v[i]: the chance of own damage lo + i
+    if (full) {
+      const std::size_t shown = static_cast<std::size_t>(lo + toShown);
+      if (own.size() < shown + count) own.resize(shown + count, 0.0);
+      double* o = own.data() + shown;
+      for (std::size_t i = 0; i < count; ++i) o[i] += factor * v[i];
+    }
+    // Totals below the enemy's size read the tables; from it on, the enemy is
+    // surely below and never equal.
+    const int64_t n = enemy.Size();
+    const std::size_t inside = static_cast<std::size_t>(std::clamp(n - toTotal, lo, hi) - lo);
+    double mass = 0, win = 0, tie = 0, lost = 0;
+    if (inside > 0) {
+      const std::size_t total = static_cast<std::size_t>(lo + toTotal);
+      const double* below = enemy.below.data() + total;
+      for (std::size_t i = 0; i < inside; ++i) {
+        mass += v[i];
+        win += v[i] * below[i];
+      }
+      if (full) {
+        const double* at = enemy.at.data() + total;
+        const double* above = enemy.above.data() + total;
+        for (std::size_t i = 0; i < inside; ++i) {
+          tie += v[i] * at[i];
+          lost += v[i] * above[i];
+        }
+      }
+    }
+    double beyond = 0;
+    for (std::size_t i = inside; i < count; ++i) beyond += v[i];
+    mass += beyond;
+    win += beyond * enemy.below.back();
+    ended += factor * mass;
+    (knockout ? winByKnockout : winOnPoints) += factor * win;
+    draw += factor * tie;
+    loss += factor * lost;
   }
 };
 
@@ -578,39 +718,122 @@ ExactOdds Stopped() {
   return r;
 }
 
-ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolution method,
-                  std::stop_token stop) {
-  ExactOdds result;
-  SideModel ownSide = SideOf(own, enemy);
-  SideModel enemySide = SideOf(enemy, own);
-  const int64_t threshold = enemy.lifePoints > 24 ? int64_t{enemy.lifePoints} - 9 : kNoThreshold;
+// The largest totals that can occur, own and enemy.
+struct Largest {
+  int64_t own = 0;
+  int64_t enemy = 0;
+};
+Largest LargestTotals(const SideModel& ownSide, const SideModel& enemySide, int64_t threshold) {
+  // An exchange brings two attacks only where a double attack can happen.
+  auto perExchange = [](const SideModel& s) { return (s.doubleAttack > 0 ? 2 : 1) * s.maxDealt; };
+  const int64_t m = perExchange(ownSide);
+  // The fight stops at the end of the round in which 60000 is reached, and
+  // in the exchange which reaches the knockout threshold.
+  Largest l;
+  l.own = std::min(int64_t{kMaxExchanges} * m, kMarker - 1 + 5 * m);
+  if (threshold != kNoThreshold) l.own = std::min(l.own, threshold - 1 + m);
+  l.enemy = kMaxExchanges * perExchange(enemySide);
+  return l;
+}
 
-  // The largest totals that can occur, before anything is allocated for them.
-  if (ownSide.maxDealt > kExactMaxTotal) {
-    result.reason = TooLargeHit("Own", own, ownSide.maxDealt);
-    return result;
+// Before anything is allocated for them: a reason when the totals can pass
+// what the computation holds.
+std::string Unheld(const FighterStats& own, const FighterStats& enemy, const SideModel& ownSide,
+                   const SideModel& enemySide, int64_t threshold) {
+  if (ownSide.maxDealt > kExactMaxTotal) return TooLargeHit("Own", own, ownSide.maxDealt);
+  if (enemySide.maxDealt > kExactMaxTotal) return TooLargeHit("Enemy", enemy, enemySide.maxDealt);
+  const Largest l = LargestTotals(ownSide, enemySide, threshold);
+  if (l.own > kExactMaxTotal) return TooLarge("Own", "fight", l.own);
+  if (l.enemy > kExactMaxTotal) return TooLarge("Enemy", "fight", l.enemy);
+  return {};
+}
+
+// The vectors of a computation, kept from one to the next: advice works out
+// many fights of about the same sizes, and memory touched for the first time
+// costs a page fault per page.
+struct Workspace {
+  Scratch scratch;
+  std::vector<double> low;
+  std::vector<double> high[kMaxLeftInRound + 1];
+  // One per enemy settled against.
+  struct Opponent {
+    std::vector<double> totals;
+    EnemyAfter after;
+  };
+  std::vector<Opponent> opponents;
+
+  // Empty, and room for the largest totals, so that no vector moves while it grows.
+  void Prepare(const Largest& l, int64_t reach, std::size_t enemies) {
+    const std::size_t own = static_cast<std::size_t>(l.own + 1);
+    const std::size_t enemy = static_cast<std::size_t>(l.enemy + 1);
+    const std::size_t sums = std::max(own, enemy) + 2 * static_cast<std::size_t>(reach) + 1;
+    for (std::vector<double>* v : {&scratch.one, &scratch.two, &low}) {
+      v->clear();
+      v->reserve(std::max(own, enemy));
+    }
+    for (std::vector<double>* v : {&scratch.p0, &scratch.p1}) {
+      v->clear();
+      v->reserve(sums);
+    }
+    for (std::vector<double>& h : high) {
+      h.clear();
+      h.reserve(own);
+    }
+    opponents.resize(enemies);
+    for (Opponent& o : opponents) {
+      o.totals.clear();
+      o.totals.reserve(std::max(own, enemy));
+      for (std::vector<double>* v : {&o.after.below, &o.after.at, &o.after.above}) {
+        v->clear();
+        v->reserve(enemy + 1);
+      }
+    }
   }
-  if (enemySide.maxDealt > kExactMaxTotal) {
-    result.reason = TooLargeHit("Enemy", enemy, enemySide.maxDealt);
-    return result;
+};
+
+int64_t ThresholdOf(const FighterStats& enemy) {
+  return KnockoutPossible(enemy.lifePoints) ? int64_t{enemy.lifePoints} - 9 : kNoThreshold;
+}
+
+// `full`: the draw, the loss, the means and the distributions too; without
+// it only the win chances, which is what advice needs.
+struct Matchup {
+  FighterStats own;
+  FighterStats enemy;
+};
+
+// The odds of each matchup. All of them must give the own side the same
+// attacks and the enemy the same knockout threshold (raises of the own
+// agility or armour change the enemy's attacks only): the own fights are then
+// stepped once and settled against each enemy. `full` takes one matchup.
+std::vector<ExactOdds> ComputeAll(std::span<const Matchup> matchups, Convolution method,
+                                  std::stop_token stop, Workspace& work, bool full) {
+  std::vector<ExactOdds> results(matchups.size());
+  SideModel ownSide = SideOf(matchups[0].own, matchups[0].enemy);
+  const int64_t threshold = ThresholdOf(matchups[0].enemy);
+  std::vector<std::size_t> held;  // the matchups worked out
+  std::vector<SideModel> enemySides;
+  for (std::size_t j = 0; j < matchups.size(); ++j) {
+    SideModel e = SideOf(matchups[j].enemy, matchups[j].own);
+    results[j].reason = Unheld(matchups[j].own, matchups[j].enemy, ownSide, e, threshold);
+    if (!results[j].reason.empty()) continue;
+    held.push_back(j);
+    enemySides.push_back(std::move(e));
   }
-  const int64_t m = ownSide.maxDealt;
-  int64_t ownLargest = std::min(30 * m, kMarker - 1 + 10 * m);
-  if (threshold != kNoThreshold) ownLargest = std::min(ownLargest, threshold - 1 + 2 * m);
-  if (ownLargest > kExactMaxTotal) {
-    result.reason = TooLarge("Own", "fight", ownLargest);
-    return result;
-  }
-  const int64_t enemyLargest = 30 * enemySide.maxDealt;
-  if (enemyLargest > kExactMaxTotal) {
-    result.reason = TooLarge("Enemy", "fight", enemyLargest);
-    return result;
-  }
+  if (held.empty()) return results;
   const bool useFft = method == Convolution::Fft;
   BuildHit(ownSide, useFft);
-  BuildHit(enemySide, useFft);
-
-  Scratch scratch;
+  Largest largest;
+  int64_t reach = ownSide.maxDealt;
+  for (SideModel& e : enemySides) {
+    BuildHit(e, useFft);
+    const Largest l = LargestTotals(ownSide, e, threshold);
+    largest.own = l.own;
+    largest.enemy = std::max(largest.enemy, l.enemy);
+    reach = std::max(reach, e.maxDealt);
+  }
+  work.Prepare(largest, reach, held.size());
+  Scratch& scratch = work.scratch;
   FftScratch fft;
   auto exchange = [&](SideModel& side, std::vector<double>& v) {
     if (useFft)
@@ -621,73 +844,122 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
 
   static const Rounds rounds = RoundsOfAFight();
   // Running fights below the knockout threshold and below 60000 (damage
-  // chances alone), and from 60000 on by exchanges left in the round.
+  // chances alone), and from 60000 on by exchanges left in the round, indexed
+  // by the total less 60000.
   const int64_t lowEnd = std::min(threshold, kMarker);
-  std::vector<double> low{1.0};
-  std::vector<double> high[kMaxLeftInRound + 1];  // index: total - 60000
-  std::vector<double> nextHigh[kMaxLeftInRound + 1];
-  std::vector<double> enemyTotals{1.0};
+  std::vector<double>& low = work.low;
+  std::vector<double>(&high)[kMaxLeftInRound + 1] = work.high;
+  low.push_back(1.0);
   std::vector<double> enemyShown;
-  std::vector<double> stepped;
-  Tally tally;
+  std::vector<Tally> tallies;
+  tallies.reserve(held.size());
+  for (Workspace::Opponent& o : work.opponents) {
+    o.totals.push_back(1.0);
+    tallies.emplace_back(o.after).full = full;
+  }
+  auto settle = [&](int64_t first, const std::vector<double>& w, std::size_t from, std::size_t to,
+                    double factor, bool knockout) {
+    for (Tally& t : tallies) t.Settle(first, w, from, to, factor, knockout);
+  };
   double exchanges = 0;
+  // Where a total from 60000 on knocks the enemy out, as an index of high.
+  const std::size_t knockoutAt =
+      threshold == kNoThreshold
+          ? SIZE_MAX
+          : static_cast<std::size_t>(std::max<int64_t>(threshold - kMarker, 0));
 
-  auto addHigh = [&](int k, int64_t s, double w) {
-    std::vector<double>& h = nextHigh[k];
-    const std::size_t i = static_cast<std::size_t>(s - kMarker);
-    if (i >= h.size()) h.resize(i + 1, 0.0);
-    h[i] += w;
+  // For the win chance alone, what one side's totals cannot reach need not
+  // be carried: own damage above the enemy's largest total wins whatever
+  // follows (damage never falls), so its chance is counted as won at once;
+  // and enemy totals beyond the largest own total (its marker included) are
+  // above every own total, so only the chance of the enemy lying below one
+  // is needed, which the rest gives.
+  // A fight from 60000 on ends at a known exchange, by which the enemy total
+  // is smaller still.
+  const int64_t sureWin = full ? INT64_MAX : largest.enemy + 1;
+  const int64_t enemyPerExchange = largest.enemy / kMaxExchanges;
+  auto sureWinBy = [&](int exchange) {
+    return full ? INT64_MAX : std::min(sureWin, exchange * enemyPerExchange + 1);
+  };
+  const int64_t ownTop = threshold == kNoThreshold
+                             ? largest.own
+                             : std::max(largest.own, std::min(largest.own, kMarker) + kMarker);
+  const std::size_t enemyKept = full ? SIZE_MAX : static_cast<std::size_t>(ownTop + 1);
+  // v[i] is the chance of own damage first + i; from own damage `won` on,
+  // the fight is won.
+  auto settleSureWins = [&](std::vector<double>& v, int64_t first, double factor, int64_t won) {
+    if (won == INT64_MAX) return;
+    const std::size_t from = static_cast<std::size_t>(std::max<int64_t>(won - first, 0));
+    if (v.size() <= from) return;
+    double sure = 0;
+    for (std::size_t i = from; i < v.size(); ++i) sure += v[i];
+    for (Tally& t : tallies) t.winOnPoints += factor * sure;
+    v.resize(from);
   };
 
   for (int t = 1; t <= kMaxExchanges; ++t) {
-    if (stop.stop_requested()) return Stopped();
-    exchange(enemySide, enemyTotals);
-    tally.enemy.Update(enemyTotals);
-    tally.ended = 0;
-    for (auto& h : nextHigh) h.clear();
+    if (stop.stop_requested()) {
+      for (std::size_t j : held) results[j] = Stopped();
+      return results;
+    }
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      std::vector<double>& totals = work.opponents[i].totals;
+      exchange(enemySides[i], totals);
+      if (totals.size() > enemyKept) totals.resize(enemyKept);
+      tallies[i].enemy.Update(totals, full);
+      tallies[i].ended = 0;
+    }
 
-    // From 60000 on: a knockout ends the fight, else one exchange less left.
+    // From 60000 on: a knockout ends the fight, else one exchange less is
+    // left. high[0] was settled at the end of the last exchange, and each
+    // vector moves down into the one emptied before it.
     for (int k = 1; k <= kMaxLeftInRound; ++k) {
-      if (high[k].empty()) continue;
-      stepped.assign(high[k].begin(), high[k].end());
-      exchange(ownSide, stepped);
-      for (std::size_t i = 0; i < stepped.size(); ++i) {
-        const int64_t s = kMarker + static_cast<int64_t>(i);
-        if (s >= threshold)
-          tally.Settle(s, stepped[i], true);
-        else if (stepped[i] != 0)
-          addHigh(k - 1, s, stepped[i]);
+      std::vector<double>& h = high[k];
+      if (h.empty()) continue;
+      exchange(ownSide, h);
+      settleSureWins(h, kMarker, 1.0, sureWinBy(t + k - 1));
+      if (h.size() > knockoutAt) {
+        settle(kMarker, h, knockoutAt, h.size(), 1.0, true);
+        h.resize(knockoutAt);
       }
+      high[k - 1].swap(h);
+      h.clear();
     }
 
     // Below: a knockout, a step to 60000 or more, or on.
     exchange(ownSide, low);
-    const double played = rounds.played[t];
-    for (std::size_t i = static_cast<std::size_t>(std::min<int64_t>(lowEnd, low.size()));
-         i < low.size(); ++i) {
-      const int64_t s = static_cast<int64_t>(i);
-      if (s >= threshold) {
-        tally.Settle(s, low[i] * played, true);
-      } else if (low[i] != 0) {
-        for (int k = 0; k <= kMaxLeftInRound; ++k)
-          if (rounds.left[t][k] != 0) addHigh(k, s, low[i] * rounds.left[t][k]);
+    settleSureWins(low, 0, rounds.played[t], sureWin);
+    if (static_cast<int64_t>(low.size()) > lowEnd) {
+      const std::size_t from = static_cast<std::size_t>(lowEnd);
+      const std::size_t knockoutFrom =
+          threshold == kNoThreshold
+              ? low.size()
+              : std::clamp(static_cast<std::size_t>(threshold), from, low.size());
+      settle(0, low, knockoutFrom, low.size(), rounds.played[t], true);
+      // Only when the threshold lies beyond 60000 do fights step into high.
+      for (int k = 0; k <= kMaxLeftInRound; ++k) {
+        const double weight = rounds.left[t][k];
+        if (weight == 0 || knockoutFrom == from) continue;
+        std::vector<double>& h = high[k];
+        if (h.size() < knockoutFrom - from) h.resize(knockoutFrom - from, 0.0);
+        for (std::size_t i = from; i < knockoutFrom; ++i) h[i - from] += low[i] * weight;
       }
+      low.resize(from);
     }
-    if (static_cast<int64_t>(low.size()) > lowEnd) low.resize(static_cast<std::size_t>(lowEnd));
 
     // The end of the fight after the third round, and the stop at a round's
     // end from 60000 on.
-    if (rounds.last[t] != 0)
-      for (std::size_t i = 0; i < low.size(); ++i) tally.Settle(i, low[i] * rounds.last[t], false);
-    for (std::size_t i = 0; i < nextHigh[0].size(); ++i)
-      tally.Settle(kMarker + static_cast<int64_t>(i), nextHigh[0][i], false);
-    nextHigh[0].clear();
-    for (int k = 0; k <= kMaxLeftInRound; ++k) high[k].swap(nextHigh[k]);
+    settle(0, low, 0, low.size(), rounds.last[t], false);
+    settle(kMarker, high[0], 0, high[0].size(), 1.0, false);
+    high[0].clear();
 
-    exchanges += t * tally.ended;
-    if (enemyShown.size() < enemyTotals.size()) enemyShown.resize(enemyTotals.size(), 0.0);
-    for (std::size_t i = 0; i < enemyTotals.size(); ++i)
-      enemyShown[i] += tally.ended * enemyTotals[i];
+    exchanges += t * tallies[0].ended;
+    if (full) {
+      const std::vector<double>& enemyTotals = work.opponents[0].totals;
+      if (enemyShown.size() < enemyTotals.size()) enemyShown.resize(enemyTotals.size(), 0.0);
+      for (std::size_t i = 0; i < enemyTotals.size(); ++i)
+        enemyShown[i] += tallies[0].ended * enemyTotals[i];
+    }
 
     const bool running = std::any_of(std::begin(high), std::end(high),
                                      [](const std::vector<double>& h) { return !h.empty(); }) ||
@@ -703,17 +975,55 @@ ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolutio
     }
     while (!v.empty() && v.back() == 0) v.pop_back();
   };
-  result.available = true;
-  result.winByKnockout = std::max(tally.winByKnockout, 0.0);
-  result.winOnPoints = std::max(tally.winOnPoints, 0.0);
-  result.draw = std::max(tally.draw, 0.0);
-  result.loss = std::max(tally.loss, 0.0);
-  result.meanExchanges = exchanges;
-  result.ownDamage = std::move(tally.own);
-  result.enemyDamage = std::move(enemyShown);
-  finish(result.ownDamage, result.ownMeanDamage);
-  finish(result.enemyDamage, result.enemyMeanDamage);
-  return result;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    ExactOdds& result = results[held[i]];
+    Tally& tally = tallies[i];
+    result.available = true;
+    result.winByKnockout = std::max(tally.winByKnockout, 0.0);
+    result.winOnPoints = std::max(tally.winOnPoints, 0.0);
+    result.draw = std::max(tally.draw, 0.0);
+    result.loss = std::max(tally.loss, 0.0);
+    if (!full) continue;
+    result.meanExchanges = exchanges;
+    result.ownDamage = std::move(tally.own);
+    result.enemyDamage = std::move(enemyShown);
+    finish(result.ownDamage, result.ownMeanDamage);
+    finish(result.enemyDamage, result.enemyMeanDamage);
+  }
+  return results;
+}
+
+ExactOdds Compute(const FighterStats& own, const FighterStats& enemy, Convolution method,
+                  std::stop_token stop) {
+  Workspace work;
+  const Matchup m{own, enemy};
+  return std::move(ComputeAll({&m, 1}, method, stop, work, true)[0]);
+}
+
+// What decides the odds: each side's attacks and the knockout threshold.
+// Numbers that differ only where it does not matter (armour that absorbs no
+// more, a hit chance at its cap, a charisma advantage too small for a double
+// attack) give the same key, and so the same odds.
+struct AttackKey {
+  double hit = 0;
+  double doubleAttack = 0;
+  DrawValues raw;
+  DrawValues absorbed;
+  bool operator==(const AttackKey&) const = default;
+};
+struct OddsKey {
+  AttackKey own;
+  AttackKey enemy;
+  int64_t threshold = 0;
+  bool operator==(const OddsKey&) const = default;
+};
+
+AttackKey KeyOf(const SideModel& s) {
+  return {s.hit, s.doubleAttack, s.raw, s.absorbed};
+}
+
+OddsKey KeyOf(const FighterStats& own, const FighterStats& enemy) {
+  return {KeyOf(SideOf(own, enemy)), KeyOf(SideOf(enemy, own)), ThresholdOf(enemy)};
 }
 
 int32_t& FieldOf(FighterStats& f, Stat stat) {
@@ -788,6 +1098,57 @@ std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats&
 
 std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
                                     const ExactOdds& now, std::stop_token stop) {
+  // Only the win chance of a raise is shown, and many raises change nothing
+  // the fight uses: each distinct fight is worked out once, win chances only.
+  // Those that leave the own attacks as they are (raises of agility and
+  // armour change the enemy's) share the stepping of the own fights.
+  struct Known {
+    OddsKey key;
+    Matchup matchup;
+    bool done = false;
+    bool available = false;
+    double win = 0;
+    std::string reason;
+  };
+  std::vector<Known> known;
+  if (now.available) known.push_back({KeyOf(own, enemy), {own, enemy}, true, true, now.Win(), {}});
+  auto raise = [&](Stat stat, int32_t by) {
+    FighterStats raised = own;
+    int32_t& field = FieldOf(raised, stat);
+    field = WrapAdd(field, by);
+    return raised;
+  };
+  auto find = [&](const OddsKey& key) {
+    return std::find_if(known.begin(), known.end(), [&](const Known& k) { return k.key == key; });
+  };
+  if (now.available)
+    for (Stat stat : kAdvisedStats)
+      for (int32_t by : {1, 10}) {
+        const FighterStats raised = raise(stat, by);
+        const OddsKey key = KeyOf(raised, enemy);
+        if (find(key) == known.end()) known.push_back({key, {raised, enemy}, false, false, 0, {}});
+      }
+  Workspace work;
+  for (std::size_t i = 0; i < known.size(); ++i) {
+    if (known[i].done) continue;
+    std::vector<std::size_t> group;
+    std::vector<Matchup> matchups;
+    for (std::size_t j = i; j < known.size(); ++j)
+      if (!known[j].done && known[j].key.own == known[i].key.own &&
+          known[j].key.threshold == known[i].key.threshold) {
+        group.push_back(j);
+        matchups.push_back(known[j].matchup);
+      }
+    const std::vector<ExactOdds> odds =
+        ComputeAll(matchups, Convolution::Automatic, stop, work, false);
+    for (std::size_t g = 0; g < group.size(); ++g) {
+      Known& k = known[group[g]];
+      k.done = true;
+      k.available = odds[g].available;
+      k.win = odds[g].Win();
+      k.reason = odds[g].reason;
+    }
+  }
   std::vector<StatAdvice> advice;
   for (Stat stat : kAdvisedStats) {
     StatAdvice a;
@@ -795,15 +1156,10 @@ std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats&
     a.reason = now.reason;
     if (now.available) {
       a.now = now.Win();
-      FighterStats raised = own;
-      int32_t& field = FieldOf(raised, stat);
-      const int32_t value = field;
-      field = WrapAdd(value, 1);
-      const ExactOdds one = ComputeExactOdds(raised, enemy, stop);
-      field = WrapAdd(value, 10);
-      const ExactOdds ten = ComputeExactOdds(raised, enemy, stop);
-      a.plus1 = one.Win();
-      a.plus10 = ten.Win();
+      const Known& one = *find(KeyOf(raise(stat, 1), enemy));
+      const Known& ten = *find(KeyOf(raise(stat, 10), enemy));
+      a.plus1 = one.win;
+      a.plus10 = ten.win;
       a.plus1Available = one.available;
       a.plus10Available = ten.available;
       a.available = one.available && ten.available;

@@ -1,6 +1,7 @@
 #include "program/analysis.h"
 
 #include "config/language.h"
+#include "engine/fight.h"
 #include "program/layout.h"
 
 namespace arbalon {
@@ -104,6 +105,7 @@ AnalysisState LiveAnalysis::State() const {
     const bool same = SameNumbers({batch_->own, batch_->enemy}, requested_);
     s.batch = BatchFigures{batch_->fightsRun, batch_->fightsWon, !batch_->numbersHeld || !same};
   }
+  s.noLifePoints = !KnockoutPossible(requested_.enemy.lifePoints);
   return s;
 }
 

@@ -26,6 +26,7 @@ constexpr Rgb kMeanLine{30, 30, 30};
 constexpr Rgb kGood{0, 120, 0};
 constexpr Rgb kBad{180, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kNote{170, 85, 0};
 
 constexpr int kMargin = 10;
 constexpr int kRow = 18;
@@ -118,6 +119,18 @@ void DrawOutcomes(DisplayList& d, const ExactOdds& odds, const AnalysisTexts& t,
          FillIn(t.damage, {Fixed(odds.ownMeanDamage, 1), Fixed(odds.enemyMeanDamage, 1)}), kText);
   d.Text({kMargin, 120, inner / 2, kRow}, FillIn(t.exchanges, {Fixed(odds.meanExchanges, 2)}),
          kText);
+}
+
+// That no knockout is counted, on at most three lines that fit, from `y`;
+// returns the height taken.
+int DrawNoLifePoints(DisplayList& d, const AnalysisTexts& t, int y, int width) {
+  const int inner = width - 2 * kMargin;
+  // About seven pixels a character in the window's font.
+  const std::vector<std::string> lines = Wrap(t.noLifePoints, static_cast<std::size_t>(inner / 7));
+  const int count = static_cast<int>(std::min<std::size_t>(lines.size(), 3));
+  for (int i = 0; i < count; ++i)
+    d.Text({kMargin, y + i * kRow, inner, kRow}, lines[static_cast<std::size_t>(i)], kNote);
+  return count * kRow;
 }
 
 void DrawHistogram(DisplayList& d, const Histogram& h, Rect plot, Rgb colour,
@@ -265,6 +278,7 @@ std::string WinChanceTip(const AnalysisState& s, const AnalysisTexts& t) {
     tip += BatchLine(t.tipBatch, *s.batch);
     if (s.batch->fieldsChanged) tip += "\n" + t.tipChanged;
   }
+  if (s.noLifePoints) tip += "\n" + t.noLifePoints;
   tip += "\n" + t.tipOpen;
   return tip;
 }
@@ -275,16 +289,23 @@ DisplayList DrawAnalysis(const AnalysisState& s, const AnalysisTexts& t, int wid
   d.Text({kMargin, 8, inner / 2, kRow}, t.outcomes, kText, TextAlign::Left, true);
   if (s.result == nullptr) {
     d.Text({kMargin, 30, inner, kRow}, t.computing, kMuted);
+    if (s.noLifePoints) DrawNoLifePoints(d, t, 30 + kRow, width);
   } else if (!s.result->odds.available) {
     // About seven pixels a character in the window's font.
     const std::vector<std::string> lines =
         Wrap(FillIn(t.noExact, {s.result->odds.reason}), static_cast<std::size_t>(inner / 7));
-    for (std::size_t i = 0; i < lines.size() && i < 12; ++i)
+    const std::size_t count = std::min<std::size_t>(lines.size(), 12);
+    for (std::size_t i = 0; i < count; ++i)
       d.Text({kMargin, 30 + static_cast<int>(i) * kRow, inner, kRow}, lines[i], kBad);
+    if (s.noLifePoints) DrawNoLifePoints(d, t, 30 + static_cast<int>(count) * kRow, width);
   } else {
     DrawOutcomes(d, s.result->odds, t, width);
-    DrawHistogram(d, s.result->own, {kMargin, 166, inner / 2 - 10, 100}, kOwnBars, t.ownTotals, t);
-    DrawHistogram(d, s.result->enemy, {kMargin + inner / 2 + 10, 166, inner / 2 - 10, 100},
+    // Below the exchanges; the histograms give up the room it takes.
+    const int note = s.noLifePoints ? DrawNoLifePoints(d, t, 138, width) : 0;
+    const int top = 166 + note;
+    DrawHistogram(d, s.result->own, {kMargin, top, inner / 2 - 10, 100 - note}, kOwnBars,
+                  t.ownTotals, t);
+    DrawHistogram(d, s.result->enemy, {kMargin + inner / 2 + 10, top, inner / 2 - 10, 100 - note},
                   kEnemyBars, t.enemyTotals, t);
     DrawAdvice(d, *s.result, t, width);
   }

@@ -1,9 +1,12 @@
 #include "program/layout.h"
 
+#include <algorithm>
 #include <array>
 
+#include "config/language.h"
 #include "engine/codepage.h"
 #include "engine/control_store.h"
+#include "engine/format.h"
 #include "program/program_settings.h"
 
 namespace arbalon {
@@ -317,6 +320,48 @@ Rect ClientRectOf(ControlId id) {
     r.y += p->y;
   }
   return r;
+}
+
+void ApplyWindowTexts(Controls& window) {
+  for (const WindowTextKey& k : WindowTextKeys()) {
+    const std::optional<std::string>& text =
+        WindowText.controls[static_cast<std::size_t>(k.control)];
+    std::string shown;
+    if (!text) {
+      shown = InfoOf(k.control).kind == ControlKind::Form
+                  ? Utf8ToCp1251(LayoutOf(InfoOf(k.control).window).caption)
+                  : InitialText(*FindLayout(k.control));
+    } else if (k.control == lblTranslateNotice) {
+      shown = FillIn(*text, {AuthorContactNumber});
+    } else {
+      shown = *text;
+    }
+    window.SetText(k.control, shown);
+  }
+  const std::string creation = Utf8ToCp1251(kHelpText);
+  std::string help;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < kHelpTextLines; ++i) {
+    const std::size_t end = std::min(creation.find("\r\n", from), creation.size());
+    help += WindowText.helpLines[i].value_or(creation.substr(from, end - from));
+    help += "\r\n";
+    from = std::min(end + 2, creation.size());
+  }
+  window.SetText(edHelpText, help);
+}
+
+Rect NoteArea() {
+  const WindowLayout& main = LayoutOf(WindowId::Main);
+  int left = main.clientWidth, right = 0, bottom = 0;
+  for (const ControlLayout& c : main.controls) {
+    // Timers take no room; a control sized by its text or picture has no
+    // size here, and none of them stands low enough to matter.
+    if (c.parent != main.form || c.width <= 0 || c.height <= 0) continue;
+    left = std::min(left, c.x);
+    right = std::max(right, c.x + c.width);
+    bottom = std::max(bottom, c.y + c.height);
+  }
+  return {left, bottom, std::max(right - left, 0), std::max(main.clientHeight - bottom, 0)};
 }
 
 void LoadCreationState(ControlStore& store, WindowId window) {

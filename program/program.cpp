@@ -3,6 +3,7 @@
 #include "config/language.h"
 #include "engine/author_flag.h"
 #include "engine/batch.h"
+#include "engine/fight.h"
 #include "import/page_import.h"
 #include "import/read_in_hint.h"
 #include "program/program_settings.h"
@@ -21,18 +22,32 @@ constexpr Look kNewVersionHover{Colour::Blue, Colour::Default, true, false, true
 constexpr Look kLinkNormal{Colour::Black, Colour::Default, true};
 constexpr Look kLinkHover{Colour::Blue, Colour::Default, true, false, true};
 
-// How long the note on a refused read-in stays: long enough to read two
-// sentences.
+// How long a note after a read-in stays: long enough to read two sentences.
 constexpr int kReadInHintMs = 6000;
+// The note on an unreadable settings file names a path and a reason as well.
+constexpr int kSettingsNoteMs = 12000;
 
 std::size_t Index(WindowId window) {
   return static_cast<std::size_t>(window);
 }
 
+// Shows the notes that fell due while an event was handled, together, once
+// it is done.
+class NotesAtEnd {
+ public:
+  explicit NotesAtEnd(NoteBoard& notes) : notes_(notes) {}
+  ~NotesAtEnd() { notes_.ShowDue(); }
+  NotesAtEnd(const NotesAtEnd&) = delete;
+  NotesAtEnd& operator=(const NotesAtEnd&) = delete;
+
+ private:
+  NoteBoard& notes_;
+};
+
 }  // namespace
 
 Program::Program(ControlStore& store, FrontEnd& frontEnd)
-    : store_(store), frontEnd_(frontEnd), analysis_(store, frontEnd) {}
+    : store_(store), frontEnd_(frontEnd), notes_(frontEnd), analysis_(store, frontEnd) {}
 
 Program::~Program() {
   StopSimulation();
@@ -80,7 +95,7 @@ void Program::BuildOptionsWindow() {
   LoadCreationState(store_, WindowId::Options);
   TakeLooks(WindowId::Options);
   frontEnd_.CreateWindow(WindowId::Options);
-  LoadStartupFiles(store_, store_);
+  settingsNote_ = settings_.LoadStartupFiles(store_, store_);
 }
 
 void Program::StartUp() {
@@ -93,6 +108,10 @@ void Program::StartUp() {
 
 int Program::Run() {
   frontEnd_.ShowWindow(WindowId::Main);
+  // Once, and only when the window it stands below is on the screen.
+  if (settingsNote_) ShowUnreadableSettingsNote(*settingsNote_);
+  settingsNote_.reset();
+  notes_.ShowDue();
   frontEnd_.RunEventLoop();
   StopSimulation();
   return 0;
@@ -101,6 +120,7 @@ int Program::Run() {
 // --- Events --------------------------------------------------------------------
 
 void Program::Clicked(ControlId id) {
+  const NotesAtEnd notes(notes_);
   switch (id) {
     case btnClear:
       ClearFields(store_);
@@ -195,39 +215,53 @@ void Program::PointerLeft(ControlId id) {
 }
 
 void Program::TimerTicked(ControlId timer) {
+  const NotesAtEnd notes(notes_);
   if (timer == tmrBlink) BlinkStep();
   if (timer == tmrCountdown) CountdownTick();
 }
 
 void Program::TextEdited(ControlId id, std::string_view text) {
+  const NotesAtEnd notes(notes_);
+  if (text != store_.Text(id)) settings_.Changed(id);
   store_.TakeText(id, text);
   analysis_.InputMayHaveChanged();
 }
 
 void Program::CheckedByUser(ControlId id, bool checked) {
+  const NotesAtEnd notes(notes_);
+  settings_.Changed(id);
   store_.TakeChecked(id, checked);
 }
 
 void Program::ComboPicked(ControlId id, int index) {
+  const NotesAtEnd notes(notes_);
   store_.TakeCurrentIndex(id, index);
   store_.TakeText(id, store_.ItemText(id, index));
   if (id == cbLanguage) {
-    ChangeLanguage(store_);
-    analysis_.TextsChanged();
+    settings_.Changed(id);
+    LanguagePicked();
   }
 }
 
 void Program::ComboTyped(ControlId id, std::string_view text) {
+  const NotesAtEnd notes(notes_);
   // After typing no entry is current, whatever the field shows.
   store_.TakeText(id, text);
   store_.TakeCurrentIndex(id, -1);
   if (id == cbLanguage) {
-    ChangeLanguage(store_);
-    analysis_.TextsChanged();
+    settings_.Changed(id);
+    LanguagePicked();
   }
 }
 
+void Program::LanguagePicked() {
+  ChangeLanguage(store_);
+  ApplyWindowTexts(store_);
+  analysis_.TextsChanged();
+}
+
 bool Program::CloseRequested(WindowId window) {
+  const NotesAtEnd notes(notes_);
   if (window != WindowId::Main && showing_[Index(window)]) {
     // The first request of a showing only ends the modal state.
     frontEnd_.EndModal(window);
@@ -263,16 +297,19 @@ void Program::WindowHidden(WindowId window) {
 }
 
 void Program::DoubleClicked(ControlId id) {
+  const NotesAtEnd notes(notes_);
   if (id == edWinChance) analysis_.Open();
 }
 
 void Program::KeyPressed(WindowId window, Key key) {
+  const NotesAtEnd notes(notes_);
   // Not from the modal windows: they let no other window take input.
   if (key == Key::F2 && (window == WindowId::Main || window == WindowId::Analysis))
     analysis_.Open();
 }
 
 void Program::Woken() {
+  const NotesAtEnd notes(notes_);
   analysis_.Woken();
 }
 
@@ -285,7 +322,7 @@ void Program::MainWindowClose() {
     frontEnd_.QuitEventLoop();
     return;
   }
-  frontEnd_.HideWindow(WindowId::Main);
+  HideToTray();
   AddTrayIcon();
 }
 
@@ -293,8 +330,18 @@ bool Program::MainWindowMinimise() {
   // Without a notification area the window is minimised as any other.
   if (!frontEnd_.TrayAvailable()) return false;
   AddTrayIcon();
-  frontEnd_.HideWindow(WindowId::Main);
+  HideToTray();
   return true;
+}
+
+void Program::HideToTray() {
+  // The analysis window belongs beside the main window: it goes with it and
+  // comes back with it.
+  const std::optional<WindowId> active = frontEnd_.ActiveWindow();
+  analysisInTray_ = analysis_.Visible();
+  analysisWasActive_ = analysisInTray_ && active == WindowId::Analysis;
+  if (analysisInTray_) analysis_.Close();
+  frontEnd_.HideWindow(WindowId::Main);
 }
 
 void Program::AddTrayIcon() {
@@ -312,7 +359,13 @@ void Program::RemoveTrayIcon() {
 
 void Program::RestoreMainWindow() {
   frontEnd_.ShowWindow(WindowId::Main);
+  if (analysisInTray_) {
+    analysisInTray_ = false;
+    analysis_.Open();
+    if (!analysisWasActive_) frontEnd_.ActivateWindow(WindowId::Main);
+  }
   RemoveTrayIcon();
+  notes_.ShowDue();
 }
 
 void Program::TrayLeftButtonReleased() {
@@ -323,7 +376,7 @@ void Program::TrayRightDoubleClicked() {
   if (!iconPresent_) return;
   // What was typed or read in since the last save is kept; the write is
   // quick and atomic, and its failure cannot be shown any more.
-  (void)WriteCurrentSettings(store_, store_);
+  (void)settings_.Write(store_, store_);
   frontEnd_.EndProgramNow();
 }
 
@@ -361,10 +414,21 @@ void Program::ReadIn() {
   const std::string clipboard = frontEnd_.ClipboardText();
   const std::string_view page = PageText(clipboard);
   const std::optional<BrowserLayout> layout = CurrentBrowserLayout(store_);
-  if (ImportPage(store_, page, layout, InstantSimulateOn(store_)) != ImportOutcome::Refused) return;
+  const ImportOutcome outcome = ImportPage(store_, page, layout, InstantSimulateOn(store_));
+  if (outcome == ImportOutcome::EnemyPage && !KnockoutPossible(store_.Number(edEnemyLifePoints))) {
+    NoteNoLifePoints();
+  }
+  if (outcome == ImportOutcome::OwnPage) settings_.OwnStatsReadIn();
+  if (outcome != ImportOutcome::Refused) return;
   // The page wrote nothing: say why, blocking nothing and changing no field.
   const std::string why = ReadInHint(page, CurrentLanguageFile, layout);
-  if (!why.empty()) frontEnd_.ShowHint(btnRead, why, kReadInHintMs);
+  notes_.Add(why, kReadInHintMs);
+}
+
+void Program::NoteNoLifePoints() {
+  // The page never holds them, and without them the odds leave out the
+  // knockout.
+  notes_.Add(AnalysisText.noLifePoints, kReadInHintMs);
 }
 
 void Program::Simulate() {
@@ -389,7 +453,17 @@ void Program::BlinkStep() {
 }
 
 bool Program::SaveSettings() {
-  return arbalon::SaveSettings(store_, store_);
+  const std::string languageBefore = CurrentLanguageFile;
+  const bool saved = settings_.Save(store_, store_);
+  // A merging save may have put the file's numbers and language in.
+  if (CurrentLanguageFile != languageBefore) analysis_.TextsChanged();
+  analysis_.InputMayHaveChanged();
+  return saved;
+}
+
+void Program::ShowUnreadableSettingsNote(const std::string& note) {
+  // Shown with the notes of the start, in the note area below the controls.
+  notes_.Add(note, kSettingsNoteMs);
 }
 
 // --- The countdown ---------------------------------------------------------------------

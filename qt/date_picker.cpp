@@ -2,7 +2,9 @@
 
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QTimeEdit>
 #include <QWidget>
 
@@ -10,14 +12,29 @@ namespace arbalon {
 namespace {
 
 // Tab leaves the picker as it leaves any other control; the arrow keys and
-// the mouse move between its fields.
+// the mouse move between its fields. A click selects the field under the
+// caret, as the system's picker does, so that the digits typed next replace
+// it: with the caret alone in "00", a digit would make three and be refused.
 template <typename Edit>
 class PickerEdit : public Edit {
  public:
-  using Edit::Edit;
+  explicit PickerEdit(QWidget* parent) : Edit(parent) {
+    this->lineEdit()->installEventFilter(this);
+  }
 
  protected:
   bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == this->lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        !this->lineEdit()->hasSelectedText() &&
+        this->currentSection() != QDateTimeEdit::NoSection) {
+      // A drag that selected text keeps its selection.
+      this->setSelectedSection(this->currentSection());
+    }
+    return Edit::eventFilter(watched, event);
+  }
 };
 
 }  // namespace

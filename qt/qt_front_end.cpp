@@ -62,7 +62,9 @@ QColor ColourOf(Colour colour, QPalette::ColorRole defaultRole) {
     case Colour::ScrollBar:
       return app.color(QPalette::Button);
     case Colour::Light3D:
-      return app.color(QPalette::Light);
+      // Qt's Light is the white of the input fields in Fusion; the fields
+      // that show results on it would read as fields to type in.
+      return QColor(kDefaultLight3D.r, kDefaultLight3D.g, kDefaultLight3D.b);
     case Colour::Highlight:
       return app.color(QPalette::Highlight);
     default:
@@ -538,13 +540,14 @@ void QtFrontEnd::LoadPicture(ControlId view, std::string_view fileName) {
                       QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())));
 }
 
-void QtFrontEnd::ShowHint(ControlId anchor, std::string_view text, int ms) {
-  QWidget* w = Widget(anchor);
-  if (w == nullptr) return;
+void QtFrontEnd::ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) {
+  QWidget* form = FormOf(window);
+  if (form == nullptr) return;
   // A note of its own rather than a tool tip: Qt takes a tool tip away at
   // the pointer's first move or any focus change.
-  if (hint_ == nullptr) hint_ = new HintNote(w->window());
-  hint_->ShowAt(w->mapToGlobal(QPoint(0, w->height() + 2)), ToQString(text), ms);
+  if (hint_ == nullptr) hint_ = new HintNote(form);
+  const QPoint corner = form->mapToGlobal(QPoint(place.x, place.y));
+  hint_->ShowIn(QRect(corner, QSize(place.width, place.height)), ToQString(text), ms);
 }
 
 QLabel* QtFrontEnd::Hint() const {

@@ -111,14 +111,17 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 // --- HintNote -------------------------------------------------------------------
 
 HintNote::HintNote(QWidget* owner)
-    : QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+    : QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                        Qt::WindowTransparentForInput),
       timer_(new QTimer(this)) {
   setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
   setWindowTitle(QStringLiteral("Arbalon hint"));
   setWordWrap(true);
   setTextFormat(Qt::PlainText);
-  setMargin(4);
+  // Two lines fit the band at the bottom of the main window.
+  setContentsMargins(3, 1, 3, 1);
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setForegroundRole(QPalette::ToolTipText);
   setBackgroundRole(QPalette::ToolTipBase);
@@ -127,34 +130,51 @@ HintNote::HintNote(QWidget* owner)
   connect(timer_, &QTimer::timeout, this, &QWidget::hide);
 }
 
-void HintNote::ShowAt(const QPoint& at, const QString& text, int ms) {
+QSize HintNote::SizeFor(const QString& text, int maxWidth) const {
+  // From the text alone: the label's own size hint keeps what the note
+  // before was fixed to. The frame and the margins around the text are the
+  // same at any size.
+  const int across = width() - contentsRect().width() + 2 * margin();
+  const int down = height() - contentsRect().height() + 2 * margin();
+  const int room = std::max(maxWidth - across, 1);
+  const QRect bounds = fontMetrics().boundingRect(QRect(0, 0, room, QWIDGETSIZE_MAX),
+                                                  Qt::TextWordWrap | Qt::AlignLeft, text);
+  return {std::min(bounds.width(), room) + across, bounds.height() + down};
+}
+
+void HintNote::ShowIn(const QRect& place, const QString& text, int ms) {
   setText(text);
-  // Two sentences on a few lines of a readable width.
-  setFixedWidth(std::min(sizeHint().width(), 360));
-  setFixedHeight(heightForWidth(width()));
-  QPoint place = at;
-  if (const QScreen* screen = QGuiApplication::screenAt(at)) {
+  const QSize size = SizeFor(text, place.width());
+  setFixedSize(size);
+  // At the place's top; a text longer than the place holds runs on below the
+  // window rather than up over its controls.
+  QPoint at(place.left(), place.top());
+  if (const QScreen* screen = QGuiApplication::screenAt(place.center())) {
     const QRect area = screen->availableGeometry();
-    place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - width())));
-    place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - height())));
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - height())));
   }
-  move(place);
+  move(at);
   qApp->installEventFilter(this);
   show();
   raise();
   timer_->start(std::max(ms, 0));
 }
 
-bool HintNote::eventFilter(QObject*, QEvent* event) {
+bool HintNote::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
       hide();
       break;
+    case QEvent::Hide:
+      // Not left standing where its window was.
+      if (watched == parentWidget()) hide();
+      break;
     default:
       break;
   }
-  return false;  // the press goes on to where it was meant
+  return false;  // the event goes on to where it was meant
 }
 
 void HintNote::hideEvent(QHideEvent* event) {

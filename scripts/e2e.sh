@@ -290,14 +290,29 @@ wait_for 10 main_shown
 w=$(main_window)
 
 # A FireFox page copied on Linux, read in under the Opera layout: refused,
-# with a note at btnRead that says which layout reads it.
+# with a note that says which layout reads it. The note covers no control: a
+# click on btnSimulate right after it starts a long batch (two thousand
+# million fights).
 check "an LF copy of the own FireFox page is on the X clipboard" copy_page page_firefox_own.txt
 activate "$w"
+type_into "$w" edSimulationCount 2000000000
 click_control "$w" btnRead
-check "a refused read-in shows the note at btnRead" wait_for 5 hint_shown
+check "a refused read-in shows a note" wait_for 5 hint_shown
 check "the note leaves the main window active" main_active
-click_control "$w" lblSimulationCount
-check "the next click takes the note away" wait_for 5 hint_gone
+note_below_the_controls() {
+  local id top wy lowest
+  id=$(hint_window) || return 1
+  top=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+  wy=$(xwininfo -id "$w" | sed -n 's/.*Absolute upper-left Y: *//p')
+  # The lowest edge of the controls placed on the window itself.
+  lowest=$("$bin/arbalon-layout" | awk '$1 == "Main" && $5 > 0 && $6 > 0 && $2 != "MainForm" {
+    if ($4 + $6 > m) m = $4 + $6 } END { print m }')
+  ((top >= wy + lowest)) || { echo "  note at y $top, window at $wy, controls to $lowest"; return 1; }
+}
+check "the note stands below every control" note_below_the_controls
+click_control "$w" btnSimulate
+check "the click on btnSimulate after the note starts the batch" batch_busy
+check "and takes the note away" wait_for 5 hint_gone
 
 activate "$w"
 click_control "$w" btnOptions

@@ -302,10 +302,16 @@ win_chance_is_a_result() {
 check "the batch the enemy read-in starts puts its result into edWinChance" \
   wait_for 10 win_chance_is_a_result
 
-# A long batch, and the end through the icon while it runs.
+# A long batch, and the end through the icon while it runs. It is started
+# right after a refused read-in (an English page under Russian.lng), whose
+# note covers no control and takes no click: the click on btnSimulate counts.
 click_on "$w" edSimulationCount
 sleep 0.2
 xdotool key --clearmodifiers ctrl+a type --delay 20 2000000000
+copy_page page_firefox_enemy_english.txt
+click_on "$w" btnRead
+sleep 1
+check "a refused read-in writes nothing" field_is "$w" edEnemyConstitution 61
 click_on "$w" btnSimulate
 check "a long batch runs" batch_busy
 close_window "$w"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 
 #include "config/paths.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"ArbalonForm";
 constexpr wchar_t kServiceClass[] = L"ArbalonService";
+constexpr wchar_t kApplicationClass[] = L"ArbalonApplication";
 
 // Command identifiers of the controls: the control's index after this, clear
 // of IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Escape.
@@ -49,7 +51,8 @@ constexpr UINT kTrayWatchInterval = 2000;
 // The closed height of a combo box's list, in the layout's pixels.
 constexpr int kComboListHeight = 160;
 // The widest line of a note before it wraps, in the layout's pixels.
-constexpr int kHintWidth = 320;
+// What a note's tip adds around its text: margins and border, both sides.
+constexpr int kHintFrame = 12;
 // The same for the tips of SetToolTip, which hold a whole sentence a line;
 // and how long one stays while the pointer rests (the longest a tooltip
 // takes), in milliseconds.
@@ -57,6 +60,10 @@ constexpr int kTipWidth = 520;
 constexpr int kTipShowTime = 30000;
 // The font of the layout: the default GUI font's face, 8 points.
 constexpr int kFontPoints = 8;
+// The count field shows counts of up to nine digits whole, in a narrower
+// font of the same face where the layout's width is too small for that.
+constexpr ControlId kCountField = ControlId::edSimulationCount;
+constexpr int kCountDigits = 9;
 
 ControlKind KindOf(ControlId id) {
   return InfoOf(id).kind;
@@ -92,6 +99,8 @@ COLORREF ColourRef(Colour colour) {
 // where they are missing.
 using DpiForWindowFn = UINT(WINAPI*)(HWND);
 using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using MetricForDpiFn = int(WINAPI*)(int, UINT);
+using ParametersForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
 
 template <typename Fn>
 Fn User32Function(const char* name) {
@@ -117,6 +126,24 @@ void AdjustForDpi(RECT& rect, DWORD style, DWORD exStyle, int dpi) {
   ::AdjustWindowRectEx(&rect, style, FALSE, exStyle);
 }
 
+int MetricFor(int index, int dpi) {
+  static const auto metric = User32Function<MetricForDpiFn>("GetSystemMetricsForDpi");
+  if (metric != nullptr) return metric(index, static_cast<UINT>(dpi));
+  return ::GetSystemMetrics(index);
+}
+
+// The fonts and sizes of window frames at the given dots per inch.
+NONCLIENTMETRICSW FrameMetrics(int dpi) {
+  static const auto parameters = User32Function<ParametersForDpiFn>("SystemParametersInfoForDpi");
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (parameters == nullptr ||
+      !parameters(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  }
+  return metrics;
+}
+
 std::wstring WindowText(HWND hwnd) {
   const int n = ::GetWindowTextLengthW(hwnd);
   if (n <= 0) return {};
@@ -131,17 +158,24 @@ std::wstring TipText(std::string_view text) {
   return WideFromCp1251(WithCrLf(text));
 }
 
-// The window of the message box being opened on this thread.
+// The message box being opened on this thread: where its window goes, and
+// the procedure that places it once the box has laid itself out.
 thread_local HWND* tBoxWindow = nullptr;
 thread_local HHOOK tBoxHook = nullptr;
+thread_local SUBCLASSPROC tBoxProc = nullptr;
+thread_local DWORD_PTR tBoxProcData = 0;
+// The front end whose boxes wait now, for the filter of their loops.
+thread_local Win32FrontEnd* tBoxLoopFrontEnd = nullptr;
 
 LRESULT CALLBACK CaptureBoxWindow(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_CREATEWND && tBoxWindow != nullptr) {
     const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
     // The box is the first window it creates that is no child.
     if ((create->lpcs->style & WS_CHILD) == 0) {
-      *tBoxWindow = reinterpret_cast<HWND>(wParam);
+      HWND box = reinterpret_cast<HWND>(wParam);
+      *tBoxWindow = box;
       tBoxWindow = nullptr;
+      if (tBoxProc != nullptr) ::SetWindowSubclass(box, tBoxProc, 0, tBoxProcData);
       HHOOK hook = tBoxHook;
       tBoxHook = nullptr;
       const LRESULT result = ::CallNextHookEx(hook, code, wParam, lParam);
@@ -173,6 +207,15 @@ void RegisterClasses(HINSTANCE instance, WNDPROC formProc, WNDPROC serviceProc) 
   service.hInstance = instance;
   service.lpszClassName = kServiceClass;
   ::RegisterClassExW(&service);
+
+  WNDCLASSEXW application{};
+  application.cbSize = sizeof application;
+  application.lpfnWndProc = &::DefWindowProcW;
+  application.hInstance = instance;
+  application.hIcon = form.hIcon;
+  application.hIconSm = form.hIconSm;
+  application.lpszClassName = kApplicationClass;
+  ::RegisterClassExW(&application);
 }
 
 }  // namespace
@@ -189,6 +232,11 @@ Win32FrontEnd::Win32FrontEnd(ControlStore& store) : store_(store) {
   RegisterClasses(instance_, &Win32FrontEnd::FormProc, &Win32FrontEnd::ServiceProc);
   service_ = ::CreateWindowExW(0, kServiceClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                instance_, this);
+  // Never shown: a box it owns keeps every window of the program usable and
+  // has no taskbar entry of its own.
+  application_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass,
+                                   WideFromCp1251(ApplicationTitle).c_str(), WS_POPUP, 0, 0, 0, 0,
+                                   nullptr, nullptr, instance_, nullptr);
   taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
   for (std::size_t i = 0; i < kWindowCount; ++i) formTags_[i] = {this, static_cast<WindowId>(i)};
   store_.Attach(this);
@@ -210,8 +258,14 @@ Win32FrontEnd::~Win32FrontEnd() {
     if (HWND form = FormHandle(window)) ::DestroyWindow(form);
   }
   if (hint_) ::DestroyWindow(hint_);
+  if (application_) ::DestroyWindow(application_);
+  if (boxLoopFilter_) {
+    ::UnhookWindowsHookEx(boxLoopFilter_);
+    tBoxLoopFrontEnd = nullptr;
+  }
   if (service_) ::DestroyWindow(service_);
   for (auto& [key, font] : fonts_) ::DeleteObject(font);
+  for (auto& [key, font] : narrowFonts_) ::DeleteObject(font);
   for (auto& [colour, brush] : brushes_) ::DeleteObject(brush);
   if (gdiplusToken_ != 0) Gdiplus::GdiplusShutdown(gdiplusToken_);
 }
@@ -840,7 +894,10 @@ HFONT Win32FrontEnd::FontFor(ControlId id) {
   const int cell = c ? c->fontCell : 0;
   const bool fixedPitch = c && (c->options & kFixedPitch);
   const auto key = std::make_tuple(dpi, cell, look.bold, look.italic, look.underline, fixedPitch);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  // The count's narrowing is measured on its field: not before it is there.
+  const bool narrow = id == kCountField && Handle(id) != nullptr;
+  auto& cache = narrow ? narrowFonts_ : fonts_;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
 
   LOGFONTW lf{};
   ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
@@ -879,9 +936,49 @@ HFONT Win32FrontEnd::FontFor(ControlId id) {
     }
   } else {
     font = ::CreateFontIndirectW(&lf);
+    if (narrow && font != nullptr) font = NarrowToHold(id, lf, font);
   }
   if (font == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-  fonts_[key] = font;
+  cache[key] = font;
+  return font;
+}
+
+HFONT Win32FrontEnd::NarrowToHold(ControlId id, LOGFONTW& lf, HFONT font) {
+  HWND hwnd = Handle(id);
+  const ControlLayout* c = FindLayout(id);
+  if (hwnd == nullptr || c == nullptr) return font;
+  HDC dc = ::GetDC(hwnd);
+  if (dc == nullptr) return font;
+  const HGDIOBJ old = ::SelectObject(dc, font);
+  // The width the field shows text in: its layout width less the sunken
+  // edge, the margins the edit box takes for this font and the caret.
+  const int frame = Scale(id, c->width) - 2 * MetricFor(SM_CXEDGE, Dpi(id)) - 2;
+  TEXTMETRICW tm{};
+  ::GetTextMetricsW(dc, &tm);
+  // A whole face, narrowed no further than to two thirds of its width.
+  const int narrowest = std::max<int>(1, tm.tmAveCharWidth * 2 / 3);
+  for (int width = static_cast<int>(tm.tmAveCharWidth);;) {
+    ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const auto margins = static_cast<DWORD>(::SendMessageW(hwnd, EM_GETMARGINS, 0, 0));
+    const int room = frame - LOWORD(margins) - HIWORD(margins);
+    // The widest of the digits, as many times as a count has digits.
+    int widest = 0;
+    for (wchar_t digit = L'0'; digit <= L'9'; ++digit) {
+      const std::wstring digits(kCountDigits, digit);
+      SIZE extent{};
+      ::GetTextExtentPoint32W(dc, digits.c_str(), kCountDigits, &extent);
+      widest = std::max<int>(widest, extent.cx);
+    }
+    if (widest <= room || --width < narrowest) break;
+    lf.lfWidth = width;
+    HFONT narrower = ::CreateFontIndirectW(&lf);
+    if (narrower == nullptr) break;
+    ::SelectObject(dc, narrower);
+    ::DeleteObject(font);
+    font = narrower;
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(hwnd, dc);
   return font;
 }
 
@@ -916,7 +1013,11 @@ void Win32FrontEnd::ShowWindow(WindowId window) {
 }
 
 void Win32FrontEnd::HideWindow(WindowId window) {
-  if (HWND form = FormHandle(window)) ::ShowWindow(form, SW_HIDE);
+  HWND form = FormHandle(window);
+  if (form == nullptr) return;
+  // A note is not left standing where its window was.
+  if (hintShown_ && hintTool_ == form) HideHint();
+  ::ShowWindow(form, SW_HIDE);
 }
 
 bool Win32FrontEnd::WindowVisible(WindowId window) const {
@@ -1148,22 +1249,30 @@ void Win32FrontEnd::LoadPicture(ControlId view, std::string_view fileName) {
   picture_view::Load(hwnd, WideFromUtf8(path));
 }
 
-void Win32FrontEnd::ShowHint(ControlId anchor, std::string_view text, int ms) {
-  HWND at = Handle(anchor);
-  if (at == nullptr) return;
-  HWND form = ::GetAncestor(at, GA_ROOT);
+void Win32FrontEnd::ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) {
+  HWND form = FormHandle(window);
+  if (form == nullptr) return;
   HideHint();
   if (hint_ == nullptr) {
     hint_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance_, nullptr);
     if (hint_ == nullptr) return;
-    ::SendMessageW(hint_, TTM_SETMAXTIPWIDTH, 0, Scale(anchor, kHintWidth));
   }
-  hintText_ = WideFromCp1251(text);
+  const int dpi = dpi_[Index(window)] > 0 ? dpi_[Index(window)] : USER_DEFAULT_SCREEN_DPI;
+  auto scale = [dpi](int value) { return ::MulDiv(value, dpi, USER_DEFAULT_SCREEN_DPI); };
+  // The text's width: the place's, less the tip's margins and border.
+  ::SendMessageW(hint_, TTM_SETMAXTIPWIDTH, 0, std::max(scale(place.width) - scale(kHintFrame), 1));
+  // Each line break of the program's text as the tip's own.
+  hintText_.clear();
+  for (wchar_t c : WideFromCp1251(text)) {
+    if (c == L'\n') hintText_ += L'\r';
+    hintText_ += c;
+  }
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  // Transparent: a press over the note goes to the control beneath it.
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_TRANSPARENT;
   tool.hwnd = form;
   tool.uId = 1;
   tool.lpszText = hintText_.data();
@@ -1174,11 +1283,21 @@ void Win32FrontEnd::ShowHint(ControlId anchor, std::string_view text, int ms) {
   }
   ::SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   hintTool_ = form;
-  // Just below the control, at its left edge.
-  RECT place;
-  ::GetWindowRect(at, &place);
-  ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(place.left, place.bottom));
+  // At the place's top; a text longer than the place holds runs on below the
+  // window rather than up over its controls. Where the tip's border lies from
+  // the point it is given is known once it shows.
+  POINT corner{scale(place.x), scale(place.y)};
+  ::ClientToScreen(form, &corner);
+  ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(corner.x, corner.y));
   ::SendMessageW(hint_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  RECT shown;
+  if (::GetWindowRect(hint_, &shown)) {
+    const POINT wanted = corner;
+    if (shown.left != wanted.x || shown.top != wanted.y) {
+      const POINT given{corner.x + wanted.x - shown.left, corner.y + wanted.y - shown.top};
+      ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(given.x, given.y));
+    }
+  }
   hintShown_ = true;
   ::SetTimer(service_, kHintTimer, static_cast<UINT>(std::max(ms, 1)), nullptr);
 }
@@ -1340,14 +1459,6 @@ void Win32FrontEnd::FlushLater(int ms) {
       ::SetTimer(service_, kFrameTimer, static_cast<UINT>(std::max(ms, 1)), nullptr) != 0;
 }
 
-HWND Win32FrontEnd::MessageOwner() const {
-  // In front of a shown secondary window, which keeps the main one disabled.
-  for (WindowId window : {WindowId::Options, WindowId::Help}) {
-    if (WindowVisible(window)) return FormHandle(window);
-  }
-  return FormHandle(WindowId::Main);
-}
-
 void Win32FrontEnd::OpenMessage(uint64_t ticket, std::string_view text) {
   // MessageBoxW waits for its answer in a loop of its own: it runs from a
   // posted message, so that the caller (a flush, the countdown's tick) goes
@@ -1364,14 +1475,192 @@ void Win32FrontEnd::RunMessage(uint64_t ticket) {
   HWND& box = openBoxes_[ticket];
   box = nullptr;
   tBoxWindow = &box;
+  tBoxProc = &Win32FrontEnd::BoxProc;
+  tBoxProcData = reinterpret_cast<DWORD_PTR>(this);
   tBoxHook = ::SetWindowsHookExW(WH_CBT, &CaptureBoxWindow, nullptr, ::GetCurrentThreadId());
+  if (boxLoopFilter_ == nullptr) {
+    tBoxLoopFrontEnd = this;
+    boxLoopFilter_ = ::SetWindowsHookExW(WH_MSGFILTER, &Win32FrontEnd::BoxLoopFilter, nullptr,
+                                         ::GetCurrentThreadId());
+  }
   const std::wstring title = WideFromCp1251(ApplicationTitle);
-  ::MessageBoxW(MessageOwner(), text.c_str(), title.c_str(), MB_OK | MB_SETFOREGROUND);
+  // Owned by the hidden application window, which is all that the box
+  // disables.
+  ::MessageBoxW(application_, text.c_str(), title.c_str(), MB_OK | MB_SETFOREGROUND);
   if (tBoxHook != nullptr) ::UnhookWindowsHookEx(tBoxHook);
   tBoxHook = nullptr;
   tBoxWindow = nullptr;
+  tBoxProc = nullptr;
   openBoxes_.erase(ticket);
-  store_.MessageClosed(ticket);
+  if (openBoxes_.empty() && boxLoopFilter_ != nullptr) {
+    ::UnhookWindowsHookEx(boxLoopFilter_);
+    boxLoopFilter_ = nullptr;
+    tBoxLoopFrontEnd = nullptr;
+  }
+  // Told already when the box was answered.
+  if (answered_.erase(ticket) == 0) store_.MessageClosed(ticket);
+}
+
+LRESULT CALLBACK Win32FrontEnd::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR data) {
+  auto* self = reinterpret_cast<Win32FrontEnd*>(data);
+  switch (message) {
+    case WM_INITDIALOG: {
+      // The box has laid itself out for its text and buttons.
+      const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+      self->PlaceBox(hwnd);
+      return result;
+    }
+    case WM_COMMAND: {
+      const bool shown = ::IsWindowVisible(hwnd) != 0;
+      const bool inFront = ::GetActiveWindow() == hwnd;
+      const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+      // Ended, and so hidden: answered, though a loop run above the box's
+      // own (a modal showing opened meanwhile) may keep MessageBoxW from
+      // returning for a while.
+      if (shown && !::IsWindowVisible(hwnd)) {
+        self->BoxAnswered(hwnd);
+        if (inFront) self->ActivateFront(hwnd);
+      }
+      return result;
+    }
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(hwnd, &Win32FrontEnd::BoxProc, id);
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void Win32FrontEnd::BoxAnswered(HWND box) {
+  for (const auto& [ticket, open] : openBoxes_) {
+    if (open != box || !answered_.insert(ticket).second) continue;
+    store_.MessageClosed(ticket);
+    return;
+  }
+}
+
+void Win32FrontEnd::ActivateFront(HWND box) {
+  // The activation goes back to the program's front window rather than to
+  // the hidden owner (or to another program's window).
+  HWND active = ::GetActiveWindow();
+  if (active != nullptr && active != box && active != application_) return;
+  for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(w) || !::IsWindowEnabled(w)) continue;
+    for (std::size_t i = 0; i < kWindowCount; ++i) {
+      if (FormHandle(static_cast<WindowId>(i)) != w) continue;
+      ::SetForegroundWindow(w);
+      ::SetActiveWindow(w);
+      return;
+    }
+  }
+}
+
+HWND Win32FrontEnd::BoxFront() const {
+  // A shown secondary window that takes input: the modal one first; else the
+  // main window, so that a click on it does not bury the box (which has no
+  // taskbar entry to bring it back) while it keeps taking input.
+  for (WindowId window : {WindowId::Options, WindowId::Help, WindowId::Analysis, WindowId::Main}) {
+    HWND form = FormHandle(window);
+    if (form != nullptr && ::IsWindowVisible(form) && ::IsWindowEnabled(form)) return form;
+  }
+  return nullptr;
+}
+
+void Win32FrontEnd::PlaceBox(HWND box) {
+  // In front of a shown window of the program for as long as it is open:
+  // owned by it. The box still disables the application window alone.
+  HWND front = BoxFront();
+  if (front != nullptr)
+    ::SetWindowLongPtrW(box, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(front));
+
+  // As wide as its caption needs: the title in the caption font, with room
+  // on either side for an icon and three buttons, as a window manager may
+  // draw them; the box's own layout fits its text and buttons only.
+  const int dpi = DpiOf(box);
+  const NONCLIENTMETRICSW metrics = FrameMetrics(dpi);
+  const std::wstring caption = WindowText(box);
+  SIZE extent{};
+  if (HDC dc = ::GetDC(box)) {
+    if (HFONT font = ::CreateFontIndirectW(&metrics.lfCaptionFont)) {
+      const HGDIOBJ old = ::SelectObject(dc, font);
+      ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+      ::SelectObject(dc, old);
+      ::DeleteObject(font);
+    }
+    ::ReleaseDC(box, dc);
+  }
+  RECT frame, client;
+  if (!::GetWindowRect(box, &frame) || !::GetClientRect(box, &client)) return;
+  const int borders = (frame.right - frame.left) - client.right;
+  const int sideRoom = 3 * metrics.iCaptionWidth + MetricFor(SM_CXSMICON, dpi);
+  const int wanted = extent.cx + borders + 2 * sideRoom;
+  int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  if (wanted > width) {
+    // Each child keeps the side it stands at, whichever way the system lays
+    // its boxes out: a centred one the middle (within a few pixels; Wine's
+    // button is a little off), one at the right the right edge, one at the
+    // left (the text) its place.
+    const int grow = wanted - width;
+    const int slack = ::MulDiv(4, dpi, USER_DEFAULT_SCREEN_DPI);
+    for (HWND c = ::GetWindow(box, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      RECT r;
+      ::GetWindowRect(c, &r);
+      ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+      const int offCentre = (r.left + r.right - client.right) / 2;
+      const int shift = std::abs(offCentre) <= slack ? grow / 2 : offCentre > 0 ? grow : 0;
+      ::SetWindowPos(c, nullptr, r.left + shift, r.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    width = wanted;
+  }
+
+  // Over the middle of the window it comes in front of, or of the main
+  // window, rather than of the screen that the hidden owner is on; inside
+  // that screen's free area.
+  HWND over = front;
+  if (over == nullptr && WindowVisible(WindowId::Main)) over = FormHandle(WindowId::Main);
+  RECT centre = frame;
+  if (over != nullptr) ::GetWindowRect(over, &centre);
+  int x = (centre.left + centre.right - width) / 2;
+  int y = over != nullptr ? (centre.top + centre.bottom - height) / 2 : frame.top;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoW(::MonitorFromRect(&centre, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& free = monitor.rcWork;
+    x = std::max<int>(free.left, std::min<int>(x, free.right - width));
+    y = std::max<int>(free.top, std::min<int>(y, free.bottom - height));
+  }
+  ::SetWindowPos(box, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK Win32FrontEnd::BoxLoopFilter(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == MSGF_DIALOGBOX && lParam != 0 && tBoxLoopFrontEnd != nullptr &&
+      tBoxLoopFrontEnd->TakeFromBoxLoop(*reinterpret_cast<MSG*>(lParam))) {
+    return TRUE;
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool Win32FrontEnd::TakeFromBoxLoop(MSG& msg) {
+  // DispatchOne's IsDialogMessageW asks again about the message it handles.
+  if (&msg == filtering_ || msg.message == WM_QUIT) return false;
+  // A box's own keys (Enter, Escape, Tab) stay its own.
+  if (msg.hwnd != nullptr) {
+    HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+    for (const auto& [ticket, box] : openBoxes_) {
+      if (box != nullptr && box == root) return false;
+    }
+  }
+  // F2, Tab and the rest as the program's own loop handles them, where the
+  // box's loop would only dispatch.
+  const MSG* outer = filtering_;
+  filtering_ = &msg;
+  DispatchOne(msg);
+  filtering_ = outer;
+  return true;
 }
 
 void Win32FrontEnd::CloseMessage(uint64_t ticket) {

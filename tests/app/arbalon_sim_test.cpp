@@ -16,6 +16,18 @@
 
 #include "run_program.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+#endif
+
 namespace {
 
 using Outcome = arbalon::testing::ProgramOutcome;
@@ -266,6 +278,120 @@ TEST(ArbalonSim, ExactBesideABatchHasTheBatchsInterval) {
   EXPECT_GT(high, win);
   EXPECT_NEAR(high - low, 3.7, 0.3);
 }
+
+#ifndef _WIN32
+// How a run on the given descriptors ended: its exit code (-1 when a signal
+// ended it, the signal then in `signal`), standard output and standard error.
+struct Ended {
+  int exitCode = -1;
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs arbalon-sim with standard input and output on this process's `in` and
+// `out` (-1: closed), and files for what it writes where none is given.
+Ended RunSimOn(const std::vector<std::string>& args, int in, int out) {
+  const std::string outFile =
+      (std::filesystem::temp_directory_path() / UniqueName("sim_out")).string();
+  const std::string errFile =
+      (std::filesystem::temp_directory_path() / UniqueName("sim_err")).string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (in < 0)
+    posix_spawn_file_actions_addclose(&actions, 0);
+  else
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+  if (out < 0)
+    posix_spawn_file_actions_addclose(&actions, 1);
+  else if (out == 1)
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+  else
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  std::vector<std::string> all = {ARBALON_SIM_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Ended e;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, ARBALON_SIM_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return e;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) e.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) e.signal = WTERMSIG(status);
+  e.out = FileText(outFile);
+  e.err = FileText(errFile);
+  std::filesystem::remove(outFile);
+  std::filesystem::remove(errFile);
+  return e;
+}
+
+TEST(ArbalonSim, AReaderThatHasGoneEndsTheRunWithOneAndNoMessage) {
+  auto args = kMatchup;
+  args.insert(args.end(), {"--exact", "--histogram", "--advise", "--no-batch"});
+  for (const std::vector<std::string>& run :
+       {args, std::vector<std::string>{"--help"},
+        std::vector<std::string>{"--set", "edSimulationCount=5"}}) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    close(ends[0]);  // no one reads
+    const Ended e = RunSimOn(run, -1, ends[1]);
+    close(ends[1]);
+    EXPECT_EQ(e.signal, 0) << run[0];
+    EXPECT_EQ(e.exitCode, 1) << run[0];
+    EXPECT_EQ(e.err, "") << run[0];
+  }
+  // An output that is not open at all is one nobody reads either.
+  const Ended closed = RunSimOn({"--no-batch"}, -1, -1);
+  EXPECT_EQ(closed.exitCode, 1);
+  EXPECT_EQ(closed.err, "");
+}
+
+TEST(ArbalonSim, AFullOutputEndsTheRunWithOneAndSaysSo) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  for (const std::vector<std::string>& run :
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{"--no-batch", "--exact"}}) {
+    const Ended e = RunSimOn(run, -1, full);
+    EXPECT_EQ(e.exitCode, 1) << run[0];
+    EXPECT_EQ(e.err, "arbalon-sim: could not write the output: " +
+                         std::string(std::strerror(ENOSPC)) + "\n");
+  }
+  close(full);
+}
+
+TEST(ArbalonSim, AnUnreadableStandardInputIsNoEmptyPage) {
+  const int folder = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  const int unreadableFile = RunSim({"--read", "/"}).exitCode;
+  for (int in : {-1, folder}) {
+    // Another read-in first, so that a file the program opens could take a closed descriptor.
+    const Ended e = RunSimOn({"--language", kRussian, "--read", Page("page_firefox_own.txt"),
+                              "--read", "-", "--no-batch"},
+                             in, 1);
+    EXPECT_EQ(e.exitCode, unreadableFile) << in;
+    EXPECT_EQ(e.out, "") << in;
+    EXPECT_EQ(e.err, "arbalon-sim: --read -: unable to read standard input\n") << in;
+  }
+  close(folder);
+  // An empty one is an empty page.
+  const Outcome empty = RunSim({"--read", "-"});
+  EXPECT_EQ(empty.exitCode, 3);
+  EXPECT_NE(empty.err.find("The clipboard holds no text"), std::string::npos) << empty.err;
+}
+#endif
 
 TEST(ArbalonSim, HelpExitsWithZero) {
   const Outcome o = RunSim({"--help"});

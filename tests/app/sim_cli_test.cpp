@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,6 +23,7 @@
 #include "engine/exact_odds.h"
 #include "engine/format.h"
 #include "engine/numbers.h"
+#include "engine/stat_plan.h"
 
 namespace arbalon::sim {
 namespace {
@@ -403,6 +409,7 @@ TEST(Execute, EachOptionAddsItsExactLinesOnly) {
     const std::string field(NameOf(WindowFighters::FieldOf(Side::Own, stat)));
     advice.push_back("advise." + field + ".plus1");
     advice.push_back("advise." + field + ".plus10");
+    if (stat == Stat::armour) advice.push_back("advise." + field + ".nextStep");
   }
   struct Case {
     std::vector<std::string_view> options;
@@ -517,9 +524,16 @@ TEST(Execute, WhereTheModelHasNoAnswerALineSaysWhy) {
       {{{"edOurSkill", 50}, {"edOurDamageMin", 5}, {"edOurDamageMax", 10}},
        {"exact.reason", "advise.reason", "histogram.reason", "advise.edOurDamageMin.plus10"},
        {{"advise.edOurDamageMin.reason", "Own damage minimum 15 lies above the maximum 10"}}},
-      {{{"edEnemySkill", 50}, {"edEnemyDamageMin", 0}, {"edEnemyDamageMax", 1000000}},
+      {{{"edEnemySkill", 50},
+        {"edEnemyCharisma", 10},
+        {"edEnemyDamageMin", 0},
+        {"edEnemyDamageMax", 1000000}},
        {"exact.winChance"},
        {{"exact.reason", "Enemy damage per fight can reach 30000000"}}},
+      // Without a charisma advantage, one attack an exchange.
+      {{{"edEnemySkill", 50}, {"edEnemyDamageMin", 0}, {"edEnemyDamageMax", 1000000}},
+       {"exact.winChance"},
+       {{"exact.reason", "Enemy damage per fight can reach 15000000;"}}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> storage;
@@ -544,7 +558,7 @@ TEST(Execute, JsonShowsTheExactFiguresAsNumbers) {
       const char* pattern :
       {R"("exact": \{(\n    "[A-Za-z]+": \d+\.\d{6},?){8}\n  \})",
        R"("interval": \{\n    "winChance": \{"low": \d+\.\d{6}, "high": \d+\.\d{6}\}\n  \})",
-       R"("advise": \{(\n    "edOur[A-Za-z]+": \{"plus1": \d+\.\d{6}, "plus10": \d+\.\d{6}\},?){6}\n  \})"}) {
+       R"("advise": \{(\n    "edOur[A-Za-z]+": \{"plus1": \d+\.\d{6}, "plus10": \d+\.\d{6}(, "nextStep": \d+)?\},?){6}\n  \})"}) {
     EXPECT_TRUE(std::regex_search(json, std::regex(pattern))) << pattern;
   }
   // The histograms are long: read element by element (a regular expression
@@ -567,6 +581,11 @@ TEST(Execute, JsonShowsTheExactFiguresAsNumbers) {
     EXPECT_GT(count, 1) << side;
   }
   EXPECT_NE(json.find("\"histogram\": {\n    \"own\": ["), std::string::npos);
+  // The armour to add for the next step of absorption: 100 absorbs one
+  // point per hit until 132.
+  EXPECT_NE(json.find("\"edOurArmour\": {\"plus1\": "), std::string::npos);
+  EXPECT_NE(json.find(", \"nextStep\": " + std::to_string(*ArmourForNextStep(UsualOwn().armour)) + "}"),
+            std::string::npos);
 }
 
 TEST(Main, HelpDescribesEveryOption) {
@@ -726,6 +745,80 @@ TEST(Main, UnwritableOutputIsAFailure) {
   out.setstate(std::ios::badbit);
   std::vector<std::string_view> args = {"--no-batch"};
   EXPECT_EQ(Main(args, out, err), 1);
+}
+
+// An output whose writes fail as the system's would, with `error` in errno;
+// the first `room` bytes still go out.
+class FailingOutput : public std::streambuf {
+ public:
+  FailingOutput(int error, std::size_t room) : error_(error), room_(room) {}
+
+ private:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    const auto taken = std::min<std::streamsize>(n, static_cast<std::streamsize>(room_));
+    room_ -= static_cast<std::size_t>(taken);
+    if (taken < n) errno = error_;
+    return taken;
+  }
+  int_type overflow(int_type c) override {
+    if (room_ == 0 || traits_type::eq_int_type(c, traits_type::eof())) {
+      errno = error_;
+      return traits_type::eof();
+    }
+    --room_;
+    return c;
+  }
+  int error_;
+  std::size_t room_;
+};
+
+TEST(Main, AClosedOutputEndsWithOneAndAFailingOneSaysSo) {
+  struct Case {
+    const char* name;
+    int error;
+    const char* says;  // on standard error; "" for nothing at all
+  } cases[] = {
+      {"closed pipe", EPIPE, ""},
+      {"closed descriptor", EBADF, ""},
+      {"full disk", ENOSPC, "arbalon-sim: could not write the output: "},
+      {"input/output error", EIO, "arbalon-sim: could not write the output: "},
+  };
+  const std::vector<std::vector<std::string_view>> runs = {
+      {"--help"}, {"--no-batch", "--exact", "--histogram"}, {"--set", "edSimulationCount=10"}};
+  for (const Case& c : cases)
+    for (const auto& args : runs)
+      for (std::size_t room : {std::size_t{0}, std::size_t{100}}) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::string(args[0]) + " " + std::to_string(room));
+        FailingOutput buffer(c.error, room);
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        std::istringstream in;
+        EXPECT_EQ(Main(args, in, out, err), 1);
+        const std::string e = err.str();
+        if (*c.says == 0) {
+          EXPECT_EQ(e, "");
+        } else {
+          EXPECT_EQ(e.rfind(c.says, 0), 0u) << e;
+          EXPECT_GT(e.size(), std::strlen(c.says) + 1) << e;  // and the system's reason
+          EXPECT_EQ(e.back(), '\n');
+          EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+        }
+      }
+}
+
+// Standard input that fails as a closed descriptor or a folder does.
+class UnreadableInput : public std::streambuf {
+  int_type underflow() override { throw std::runtime_error("unreadable"); }
+};
+
+TEST(Main, AnUnreadableStandardInputIsSaidAsAnUnreadableFileIs) {
+  UnreadableInput buffer;
+  std::istream in(&buffer);
+  std::ostringstream out, err;
+  std::vector<std::string_view> args = {"--read", "-", "--exact"};
+  EXPECT_EQ(Main(args, in, out, err), RunMain({"--read", "/nonexistent/page.txt"}).exitCode);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "arbalon-sim: --read -: unable to read standard input\n");
 }
 
 }  // namespace

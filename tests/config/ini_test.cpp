@@ -202,8 +202,7 @@ TEST(IniTextOf, ReadsEachEncodingAsTheProfileFunctionsDo) {
   const Case cases[] = {
       {"", IniEncoding::Cp1251, ""},
       {"[Main]\r\nA=\xC6\r\n", IniEncoding::Cp1251, "[Main]\r\nA=\xC6\r\n"},
-      // After the UTF-8 mark the bytes read as they are, as without it.
-      {"\xEF\xBB\xBF[Main]\r\nA=\xD0\x96", IniEncoding::Utf8WithMark, "[Main]\r\nA=\xD0\x96"},
+      {"\xEF\xBB\xBF[Main]\r\nA=\xD0\x96", IniEncoding::Utf8WithMark, "[Main]\r\nA=\xC6"},
       {le + Utf16("[Main]\r\nA=Ж"), IniEncoding::Utf16Le, "[Main]\r\nA=\xC6"},
       {be + Utf16("[Main]\r\nA=Ж", true), IniEncoding::Utf16Be, "[Main]\r\nA=\xC6"},
       {le, IniEncoding::Utf16Le, ""},  // saved empty
@@ -213,14 +212,63 @@ TEST(IniTextOf, ReadsEachEncodingAsTheProfileFunctionsDo) {
       {le + Utf16("A=☺😀") + "\x00\xD8"s + Utf16("B") + "\x00\xDC"s + "x", IniEncoding::Utf16Le,
        "A=???B?"},
       {be + "\xD8\x00"s + Utf16("\0"s, true), IniEncoding::Utf16Be, "?\0"s},
-      // Code page 1251 text that begins as a mark would ("яю", "юя").
-      {"\xFF\xFE[Main]\r\nA=1", IniEncoding::Cp1251, "\xFF\xFE[Main]\r\nA=1"},
-      {"\xFE\xFF[Main]", IniEncoding::Cp1251, "\xFE\xFF[Main]"},
+      // The mark alone makes UTF-16, also without a NUL byte after it (text
+      // without ASCII), and also before what would read as code page 1251.
+      {le + Utf16("Жук☺"), IniEncoding::Utf16Le, "\xC6\xF3\xEA?"},
+      {be + Utf16("Жук☺", true), IniEncoding::Utf16Be, "\xC6\xF3\xEA?"},
+      {"\xFF\xFE[Main]\r\nA=1", IniEncoding::Utf16Le, "?????"},
+      {"\xFE\xFF[Main]", IniEncoding::Utf16Be, "???"},
+      // Marks that are not quite: code page 1251 ("яю" would be UTF-16).
+      {"\xFF\xFD", IniEncoding::Cp1251, "\xFF\xFD"},
+      {"\xEF\xBB[Main]", IniEncoding::Cp1251, "\xEF\xBB[Main]"},
+      {"\xFF", IniEncoding::Cp1251, "\xFF"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IniEncodingOf(c.bytes), c.encoding) << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(IniTextOf(c.bytes), c.text) << ::testing::PrintToString(c.bytes);
   }
+}
+
+// After the UTF-8 mark each header, name and value is UTF-8 when it is
+// well-formed UTF-8 and code page 1251 otherwise, on its own: a value that an
+// earlier build wrote in code page 1251 leaves the rest of the file UTF-8.
+TEST(IniTextOf, ReadsEachValueOfAUtf8FileAsUtf8WhenItIsUtf8) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string cp = Utf8ToCp1251("Русский.lng");  // no UTF-8
+  struct Case {
+    std::string line;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Language=Русский.lng", "Language=" + cp},
+      {"Language=" + cp, "Language=" + cp},
+      {"Ключ=Значение", Utf8ToCp1251("Ключ=Значение")},
+      {"Ключ=" + cp, Utf8ToCp1251("Ключ=") + cp},
+      {cp + "=Ж", cp + "=\xC6"},
+      {"[Раздел]", Utf8ToCp1251("[Раздел]")},
+      {"  [Раздел=\xC6]", "  [Раздел=\xC6]"},  // a header is one part
+      {"A= \"Ж=Ж\" ", "A= \"\xC6=\xC6\" "},    // the value runs from the first "="
+      {"A=日本☺😀", "A=????"},                  // outside the code page
+      {"; Ж=☺", "; \xC6=?"},
+      // Malformed: the whole value is code page 1251, not the part before.
+      {"A=Ж\xC0\xAF", "A=\xD0\x96\xC0\xAF"},                  // overlong "/"
+      {"A=Ж\xED\xA0\x80", "A=\xD0\x96\xED\xA0\x80"},          // a surrogate
+      {"A=Ж\xF4\x90\x80\x80", "A=\xD0\x96\xF4\x90\x80\x80"},  // past U+10FFFF
+      {"A=Ж\xD0", "A=\xD0\x96\xD0"},                          // cut short
+      {"A=\x96Ж", "A=\x96\xD0\x96"},                          // a lone continuation byte
+      {"A=\xD0 \x96", "A=\xD0 \x96"},                         // split by a blank
+  };
+  for (const Case& c : cases) {
+    for (const std::string eol : {"\r\n", "\n"}) {
+      // As the last line, with and without a line break, and before another.
+      EXPECT_EQ(IniTextOf(mark + "B=Ж" + eol + c.line + eol), "B=\xC6" + eol + c.text + eol)
+          << ::testing::PrintToString(c.line);
+      EXPECT_EQ(IniTextOf(mark + c.line + eol + "B=Ж"), c.text + eol + "B=\xC6")
+          << ::testing::PrintToString(c.line);
+    }
+  }
+  const IniFile ini(IniTextOf(mark + "[раздел]\r\nключ=Ж\r\n"));
+  EXPECT_EQ(ini.Value(Utf8ToCp1251("РАЗДЕЛ"), Utf8ToCp1251("КЛЮЧ")), "\xC6");
 }
 
 // Lines not set stay byte for byte, whatever they hold; the texts set are
@@ -239,10 +287,14 @@ TEST(IniFileEdit, KeepsEveryByteItDoesNotSet) {
   const Case cases[] = {
       {utf16(false, "A=1"), IniEncoding::Utf16Le, utf16(false, "A=Ж\r\n\r\n[Char]\r\nB=??\r\n")},
       {utf16(true, "A=1"), IniEncoding::Utf16Be, utf16(true, "A=Ж\r\n\r\n[Char]\r\nB=??\r\n")},
-      {"\xFF\xFE\r\n[Main]\r\nA=1", IniEncoding::Cp1251,
-       "\xFF\xFE\r\n[Main]\r\nA=\xC6\r\n\r\n[Char]\r\nB=\x98?\r\n"},
+      // No NUL byte after the mark: still UTF-16, and so is what is added.
+      {"\xFF\xFE" + Utf16("Ж"), IniEncoding::Utf16Le,
+       "\xFF\xFE" + Utf16("Ж\r\n\r\n[Main]\r\nA=Ж\r\n\r\n[Char]\r\nB=??\r\n")},
       {"\xEF\xBB\xBF", IniEncoding::Utf8WithMark,
-       "\xEF\xBB\xBF[Main]\r\nA=\xC6\r\n\r\n[Char]\r\nB=\x98?\r\n"},
+       "\xEF\xBB\xBF[Main]\r\nA=Ж\r\n\r\n[Char]\r\nB=??\r\n"},
+      // A value set to what it reads as stays code page 1251.
+      {"\xEF\xBB\xBF[Main]\r\n; ☺\xC6\r\nA=\xC6", IniEncoding::Utf8WithMark,
+       "\xEF\xBB\xBF[Main]\r\n; ☺\xC6\r\nA=\xC6\r\n\r\n[Char]\r\nB=??\r\n"},
       {"", IniEncoding::Cp1251, "[Main]\r\nA=\xC6\r\n\r\n[Char]\r\nB=\x98?\r\n"},
   };
   for (const Case& c : cases) {
@@ -250,9 +302,57 @@ TEST(IniFileEdit, KeepsEveryByteItDoesNotSet) {
     EXPECT_EQ(edit.encoding(), c.encoding);
     EXPECT_EQ(edit.Bytes(), c.before);
     edit.SetValue("Main", "A", "\xC6");
-    edit.SetValue("Char", "B", "\x98?");  // 0x98 is no character: in UTF-16 it is "?"
+    edit.SetValue("Char", "B", "\x98?");  // 0x98 is no character: in UTF-8 and UTF-16 "?"
     EXPECT_EQ(edit.Bytes(), c.after) << ::testing::PrintToString(c.before);
     EXPECT_EQ(IniFile(IniTextOf(edit.Bytes())).Value("Main", "A"), "\xC6");
+  }
+}
+
+// The program writes back every value it read. One that reads as the text set
+// keeps its bytes: characters outside the code page and lone surrogates are
+// not turned into "?", and a code page 1251 value of a UTF-8 file stays as
+// it was. A text that differs is written in the file's encoding.
+TEST(IniFileEdit, AValueSetToWhatItReadsAsKeepsItsBytes) {
+  const std::string le = "\xFF\xFE";
+  const std::string be = "\xFE\xFF";
+  const std::string loneHigh = Utf16("x") + "\x00\xD8"s + Utf16("y");
+  const std::string loneLow = Utf16("x") + "\x00\xDC"s + Utf16("y");
+  struct Case {
+    std::string_view name;
+    std::string head, value, tail;  // the file: head, the value of A, tail
+    std::string reads;
+    std::string_view changed;  // a new value set, UTF-8
+    std::string changedBytes;  // as the file stores it
+  };
+  const Case cases[] = {
+      {"UTF-8", "\xEF\xBB\xBF[Main]\r\nA=", "日本 ☺😀", "\r\n", "?? ??", "Жёлудь", "Жёлудь"},
+      {"UTF-8, quoted", "\xEF\xBB\xBF[Main]\r\nA=", "\" ☺ \"", "\r\n", " ? ", "Ж", "Ж"},
+      {"code page 1251 after the UTF-8 mark",
+       "\xEF\xBB\xBF[Main]\r\nA=", Utf8ToCp1251("Русский.lng"), "\r\n", Utf8ToCp1251("Русский.lng"),
+       "Українська.lng", "Українська.lng"},
+      {"UTF-16 LE", le + Utf16("[Main]\r\nA="), Utf16("日") + "\x3D\xD8\x00\xDE"s, Utf16("\r\n"),
+       "??", "Ж", Utf16("Ж")},
+      {"UTF-16 LE, a lone high surrogate", le + Utf16("[Main]\r\nA="), loneHigh, Utf16("\r\n"),
+       "x?y", "x?y!", Utf16("x?y!")},
+      {"UTF-16 LE, a lone low surrogate", le + Utf16("[Main]\r\nA="), loneLow, Utf16("\r\n"), "x?y",
+       "Ж", Utf16("Ж")},
+      {"UTF-16 LE, two high surrogates and a low one", le + Utf16("[Main]\r\nA="),
+       "\x00\xD8\x00\xD8\x00\xDC"s, Utf16("\r\n"), "??", "?", Utf16("?")},
+      {"UTF-16 BE, a lone high surrogate", be + Utf16("[Main]\r\nA=", true), "\xD8\x00"s,
+       Utf16("\r\n", true), "?", "Ж", Utf16("Ж", true)},
+      {"code page 1251", "[Main]\r\nA=", "\xC6?", "\r\n", "\xC6?", "Ж", "\xC6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = c.head + c.value + c.tail;
+    EXPECT_EQ(IniFile(IniTextOf(before)).Value("Main", "A"), c.reads);
+    IniFileEdit edit(before);
+    edit.SetValue("main", "A", c.reads);
+    EXPECT_EQ(edit.Bytes(), before);
+    const std::string changed = Utf8ToCp1251(c.changed);
+    edit.SetValue("Main", "A", changed);
+    EXPECT_EQ(edit.Bytes(), c.head + c.changedBytes + c.tail);
+    EXPECT_EQ(IniFile(IniTextOf(edit.Bytes())).Value("Main", "A"), changed);
   }
 }
 

@@ -120,14 +120,16 @@ TEST_F(LanguageTest, ListsAndLoadsFilesWhoseNamesAreNotPlainAscii) {
     std::string entry;  // as listed
     std::string btnRead;
   };
+  // In the order NTFS lists them: by their UTF-16 units.
   std::vector<File> files = {
-      {"日本語.lng", "日本語.lng", "Ja"},  // no code page 1251 spelling: kept as is
       {"Українська.lng", Utf8ToCp1251("Українська.lng"), "Uk"},
+      {"日本語.lng", "日本語.lng", "Ja"},  // no code page 1251 spelling: kept as is
   };
 #ifndef _WIN32
-  // A name that is no UTF-8, which only a POSIX file system holds: kept as is.
+  // A name that is no UTF-8, which only a POSIX file system holds: kept as
+  // is, and ordered as the code page 1251 text the box shows ("Р" before "У").
   const std::string cp1251Bytes = Utf8ToCp1251("Русский.lng");
-  files.insert(files.begin() + 1, {cp1251Bytes, cp1251Bytes, "Ru"});
+  files.insert(files.begin(), {cp1251Bytes, cp1251Bytes, "Ru"});
 #endif
   const std::string lang = MakeLangFolder();
   std::vector<std::string> expected;
@@ -143,6 +145,49 @@ TEST_F(LanguageTest, ListsAndLoadsFilesWhoseNamesAreNotPlainAscii) {
     EXPECT_EQ(window_.Text(ControlId::btnRead), files[i].btnRead) << i;
     EXPECT_EQ(window_.CurrentIndex(ControlId::cbLanguage), i);
   }
+}
+
+// NTFS orders names by their upper-cased UTF-16 units: "_" (0x5F) comes
+// after the capitals (0x41-0x5A) though before the small letters, and the
+// Ukrainian and Belarusian capitals (U+0400-U+040F) before "А".
+TEST(NtfsNameOrder, ComparesUpperCasedUtf16Units) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"Abc.lng", "Ab_c.lng"},  // "C" 0x43 before "_" 0x5F
+      {"abc.lng", "AB_C.lng"},  // whatever the letter case
+      {"Ab.lng", "Ab_.lng"},    // "." 0x2E before "_"
+      {"a.lng", "B.lng"},       // letter case folded
+      {"Z.lng", "_.lng"},       // "Z" 0x5A
+      {"ab.lng", "abc.lng"},    // a prefix first
+      {"zz.lng", "Éa.lng"},     // É U+00C9 after the ASCII letters
+      {"éa.lng", "Éb.lng"},     // é is É
+      {"ёж.lng", "Ясно.lng"},   // Ё U+0401 before Я U+042F; ё U+0451 is after я
+      {"і.lng", "Ї.lng"},       // І U+0406, Ї U+0407
+      {"ї.lng", "а.lng"},       // Ї before А U+0410; ї U+0457 is after а
+      {"ґ.lng", "Ґа.lng"},      // ґ is Ґ U+0490
+      {"Яя.lng", "日本.lng"},   // U+042F before U+65E5
+      {"😀.lng", "Ａ.lng"},      // UTF-16: the surrogate U+D83D before U+FF21
+      {"B.lng", "b.lng"},       // the same name to NTFS: by the units
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " < " + c.after);
+    EXPECT_TRUE(NtfsNameLess(c.before, c.after));
+    EXPECT_FALSE(NtfsNameLess(c.after, c.before));
+  }
+  EXPECT_FALSE(NtfsNameLess("Abc.lng", "Abc.lng"));
+}
+
+TEST_F(LanguageTest, TheBoxListsTheFilesInTheOrderOfNtfs) {
+  const std::string lang = MakeLangFolder();
+  const std::vector<std::string> ntfsOrder = {"Abc.lng", "Ab_c.lng",    "Іспанська.lng",
+                                              "ї.lng",   "Русский.lng", "я.lng"};
+  for (auto it = ntfsOrder.rbegin(); it != ntfsOrder.rend(); ++it) WriteBytes(lang + "/" + *it, "");
+  ListLanguageFiles(window_);
+  std::vector<std::string> expected;
+  for (const std::string& name : ntfsOrder) expected.push_back(Utf8ToCp1251(name));
+  EXPECT_EQ(Entries(), expected);
 }
 
 TEST_F(LanguageTest, NoFolderLeavesTheListEmpty) {
@@ -282,29 +327,42 @@ TEST_F(LanguageTest, ExplicitPathLoadsOrReportsTheFile) {
   EXPECT_EQ(window_.Text(ControlId::btnRead), Utf8ToCp1251("Вчитать"));
 }
 
-// As an editor may save the file: UTF-16 reads in code page 1251, the bytes
-// after a UTF-8 mark as they are.
+// As an editor may save the file: UTF-16, and UTF-8 after its mark, read in
+// code page 1251. After the UTF-8 mark a value that is no UTF-8 is code page
+// 1251 already (as earlier builds wrote values into such files).
 TEST_F(LanguageTest, AFileSavedWithAByteOrderMarkLoads) {
   const std::string text = "[Interface]\r\nbtnRead=Вчитать\r\n[ParseOption]\r\nStrength=Сила\r\n";
+  const std::string button = Utf8ToCp1251("Вчитать");
+  const std::string strength = Utf8ToCp1251("Сила");
   struct File {
+    std::string_view name;
     std::string bytes;
     std::string button;
     std::string strength;
   };
   const File files[] = {
-      {"\xFF\xFE" + testing::Utf16(text), Utf8ToCp1251("Вчитать"), Utf8ToCp1251("Сила")},
-      {"\xFE\xFF" + testing::Utf16(text, true), Utf8ToCp1251("Вчитать"), Utf8ToCp1251("Сила")},
-      {"\xEF\xBB\xBF" + text, "Вчитать", "Сила"},
+      {"UTF-16 LE", "\xFF\xFE" + testing::Utf16(text), button, strength},
+      {"UTF-16 BE", "\xFE\xFF" + testing::Utf16(text, true), button, strength},
+      {"UTF-8", "\xEF\xBB\xBF" + text, button, strength},
+      {"UTF-8 and code page 1251",
+       "\xEF\xBB\xBF[Interface]\r\nbtnRead=" + button + "\r\n[ParseOption]\r\nStrength=Сила\r\n",
+       button, strength},
+      {"UTF-8 outside the code page", "\xEF\xBB\xBF[Interface]\r\nbtnRead=Ничего ☺\r\n",
+       Utf8ToCp1251("Ничего ?"), "Strength"},
   };
   const std::string path = MakeLangFolder() + "/Edited.lng";
   for (const File& file : files) {
+    SCOPED_TRACE(file.name);
     WriteBytes(path, file.bytes);
     LoadLanguageFile(window_, "Edited.lng");
     EXPECT_EQ(window_.Text(ControlId::btnRead), file.button);
     EXPECT_EQ(ParseOption.strength, file.strength);
     window_.SetText(ControlId::btnRead, "before");
+    ParseOption = {};
     EXPECT_TRUE(LoadLanguageFileFromPath(window_, path));
     EXPECT_EQ(window_.Text(ControlId::btnRead), file.button);
+    EXPECT_EQ(ParseOption.strength, file.strength);
+    EXPECT_EQ(ReadParseOptionOf("Edited.lng").value_or(TParseOption{}).strength, file.strength);
   }
 }
 
@@ -345,6 +403,30 @@ TEST_F(LanguageTest, TheAnalysisSectionIsOptionalAndEachMissingKeyKeepsItsDefaul
     EXPECT_EQ(AnalysisText.loss, c.expected.loss);
   }
   AnalysisText = {};
+}
+
+TEST_F(LanguageTest, TheOptionsAndHelpTextsAreNoneWithoutTheirKeys) {
+  const std::string lang = MakeLangFolder();
+  WriteBytes(lang + "/Test.lng",
+             "[Options]\r\nCancel=Abort\r\nIE=\r\n[Help]\r\nline3=  x  \r\nLine12=y\r\n"
+             "[Interface]\r\nTranslateNotice=Write %1\r\n");
+  LoadLanguageFile(window_, "Test.lng");
+  WindowTexts expected;
+  auto at = [&](ControlId id) -> std::optional<std::string>& {
+    return expected.controls[static_cast<std::size_t>(id)];
+  };
+  at(ControlId::btnOptionsCancel) = "Abort";
+  at(ControlId::rbIE) = "";  // present and empty: an empty text
+  at(ControlId::lblTranslateNotice) = "Write %1";
+  expected.helpLines[2] = "x";
+  EXPECT_TRUE(WindowText == expected);
+  EXPECT_NE(window_.Text(ControlId::btnOptionsCancel), "Abort")
+      << "the program puts them into the windows, not the load";
+
+  LoadLanguageFile(window_, "Missing.lng");
+  EXPECT_TRUE(WindowText == WindowTexts{}) << "nothing of the file before";
+  EXPECT_EQ(HelpLineKey(0), "Line1");
+  EXPECT_EQ(HelpLineKey(kHelpTextLines - 1), "Line11");
 }
 
 // The shipped files: code page 1251, CR LF, every key present.

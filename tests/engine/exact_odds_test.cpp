@@ -518,13 +518,34 @@ TEST(ExactOdds, WhereTheModelHasNoExactAnswerItSaysWhy) {
        Fighter(50, 50, 0, 0, 5, 10), true},
       {"enemy minimum above maximum", Fighter(50, 50, 0, 0, 5, 10), Fighter(50, 50, 0, 0, 10, 5),
        false, "Enemy damage minimum 10 lies above the maximum 5"},
-      {"damage up to a million per hit", Fighter(50, 50, 0, 0, 0, 1000000),
+      {"damage up to a million per hit", Fighter(50, 50, 10, 0, 0, 1000000),
        Fighter(50, 50, 0, 0, 5, 10), false,
        "Own damage per fight can reach 10059999; the exact computation holds totals up to 1048576"},
+      // Without a charisma advantage an exchange brings one attack.
+      {"a million per hit, one attack an exchange", Fighter(50, 50, 0, 0, 0, 1000000),
+       Fighter(50, 50, 0, 0, 5, 10), false, "Own damage per fight can reach 5059999;"},
+      {"the widest own range, one attack an exchange", Fighter(50, 50, 0, 0, 0, 197715),
+       Fighter(50, 50, 0, 0, 5, 10), true},
+      {"one more", Fighter(50, 50, 0, 0, 0, 197716), Fighter(50, 50, 0, 0, 5, 10), false,
+       "Own damage per fight can reach 1048579;"},
+      {"the widest own range, two attacks", Fighter(50, 50, 2, 0, 0, 98857),
+       Fighter(50, 50, 0, 0, 5, 10), true},
+      {"one more, two attacks", Fighter(50, 50, 2, 0, 0, 98858), Fighter(50, 50, 0, 0, 5, 10),
+       false, "Own damage per fight can reach 1048579;"},
+      // Of the rest of a round after the exchange that reaches the knockout
+      // threshold, none is played.
+      {"a knockout cuts the range short", Fighter(50, 50, 2, 0, 0, 400000),
+       Fighter(50, 50, 0, 0, 5, 10, 200000), true},
       {"50000 per hit ends in a knockout", Fighter(50, 50, 0, 0, 50000, 50000),
        Fighter(50, 50, 0, 0, 5, 10, 30), true},
-      {"enemy 50000 per hit", Fighter(50, 50, 0, 0, 5, 10), Fighter(50, 50, 0, 0, 50000, 50000),
+      {"enemy 50000 per hit", Fighter(50, 50, 0, 0, 5, 10), Fighter(50, 50, 10, 0, 50000, 50000),
        false, "Enemy damage per fight can reach 1500030"},
+      {"enemy 50000 per hit, one attack an exchange", Fighter(50, 50, 0, 0, 5, 10),
+       Fighter(50, 50, 0, 0, 50000, 50000), true},
+      {"the widest enemy range, one attack an exchange", Fighter(50, 50, 0, 0, 5, 10),
+       Fighter(50, 50, 0, 0, 0, 69905), true},
+      {"one more for the enemy", Fighter(50, 50, 0, 0, 5, 10), Fighter(50, 50, 0, 0, 0, 69906),
+       false, "Enemy damage per fight can reach 1048590;"},
       {"armour INT32_MIN absorbs -35791394", Fighter(50, 50, 0, 0, 0, 0),
        Fighter(50, 50, 0, INT32_MIN, 0, 0), false},
       {"negative armour with a wrapping range", Fighter(50, 50, 0, 0, 0, 0),
@@ -682,6 +703,46 @@ TEST(AdviseStats, RaisingAnOwnNumberNeverLowersTheWinChance) {
       } else {
         EXPECT_FALSE(a.reason.empty());
         EXPECT_EQ(a.plus10, 0);
+      }
+    }
+  }
+}
+
+TEST(AdviseStats, EachRaiseHasTheOddsOfTheRaisedNumbers) {
+  // Raises that change nothing the fight uses (armour still absorbing as
+  // much, a hit chance at its cap against agility 0, charisma still below the
+  // enemy's) and raises that change it, of a side with double attacks and one
+  // without, with and without a knockout, and numbers of very different sizes
+  // one after the other.
+  const std::pair<FighterStats, FighterStats> matchups[] = {
+      {Fighter(50, 40, 0, 0, 5, 20), Fighter(45, 0, 30, 200, 4, 12, 90)},
+      {Fighter(300, 250, 120, 900, 20, 600), Fighter(280, 260, 60, 1386, 15, 70, 3000)},
+      // The minimum raised by 10 passes the maximum.
+      {Fighter(10, 90, 0, 660, 1995, 2000), Fighter(90, 10, 5, 0, 0, 3, 25)},
+      {Fighter(50, 50, 101, 0, 0, 20000), Fighter(50, 50, 0, 0, 0, 30)},
+      // One side's totals reach far beyond the other's: with and without a
+      // knockout marker among the own totals.
+      {Fighter(50, 50, 0, 0, 0, 10), Fighter(50, 50, 20, 0, 0, 9000, 40)},
+      {Fighter(50, 50, 0, 0, 0, 10), Fighter(50, 50, 20, 0, 0, 9000)},
+      {Fighter(50, 50, 30, 0, 0, 9000, 0), Fighter(50, 50, 0, 100, 0, 150, 70000)},
+  };
+  for (const auto& [own, enemy] : matchups) {
+    const ExactOdds now = ComputeExactOdds(own, enemy);
+    ASSERT_TRUE(now.available) << now.reason;
+    const std::vector<StatAdvice> advice = AdviseStats(own, enemy, now);
+    ASSERT_EQ(advice.size(), kAdvisedStats.size());
+    for (const StatAdvice& a : advice) {
+      SCOPED_TRACE(static_cast<int>(a.stat));
+      EXPECT_EQ(a.now, now.Win());
+      for (int by : {1, 10}) {
+        FighterStats raised = own;
+        FieldOf(raised, a.stat) += by;
+        const ExactOdds direct = ComputeExactOdds(raised, enemy);
+        EXPECT_EQ(by == 1 ? a.plus1Available : a.plus10Available, direct.available) << by;
+        EXPECT_NEAR(by == 1 ? a.plus1 : a.plus10, direct.Win(), 1e-12) << by;
+        if (!direct.available) {
+          EXPECT_EQ(a.reason, direct.reason);
+        }
       }
     }
   }

@@ -53,10 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const IniFile read(IniTextOf(text));
   const std::optional<std::string> readSila = read.Value("Char", "Sila");
   const std::optional<std::string> readLanguage = read.Value("Main", "Language");
+  const bool unchanged = read.Value("Main", "Brouser") == value;  // keeps its stored bytes
   edit.SetValue("Main", "Brouser", value);
   const IniFile edited(IniTextOf(edit.Bytes()));
   const IniEncoding encoding = edit.encoding();
-  if (encoding == IniEncoding::Utf16Le || encoding == IniEncoding::Utf16Be) {
+  if (encoding != IniEncoding::Cp1251 && !unchanged) {
     for (char& c : expected) {
       if (c == '\x98') c = '?';  // no character
     }

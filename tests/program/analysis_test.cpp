@@ -105,9 +105,12 @@ TEST_F(AnalysisTest, TheWindowIsCreatedOnceClosesByHidingAndLeavesTheMainWindowW
 
 TEST_F(AnalysisTest, TheTipSaysTheExactChanceOfTheFieldsAndHowToOpenTheWindow) {
   StartUp();
-  EXPECT_EQ(Tip(), "Exact: being computed. No batch yet.\nDouble-click or F2 opens the analysis.");
+  const std::string noLifePoints = "\n" + AnalysisTexts().noLifePoints;
+  EXPECT_EQ(Tip(), "Exact: being computed. No batch yet." + noLifePoints +
+                       "\nDouble-click or F2 opens the analysis.");
   Settle();
-  EXPECT_EQ(Tip(), "Exact: 0.00 %. No batch yet.\nDouble-click or F2 opens the analysis.")
+  EXPECT_EQ(Tip(), "Exact: 0.00 %. No batch yet." + noLifePoints +
+                       "\nDouble-click or F2 opens the analysis.")
       << "empty fields: nobody hits, equal totals are lost";
   analysis().SetDelay(milliseconds(0));
   TypeMatchup();
@@ -257,6 +260,45 @@ TEST_F(AnalysisTest, TheTextsFollowTheLanguageWithEnglishForAFileWithoutThem) {
     EXPECT_EQ(fe().paints, painted + 1);
     EXPECT_EQ(fe().canvases[cvAnalysis].items.back().text, AnalysisText.assumes);
   }
+}
+
+// While the enemy's life points allow no knockout the tip and the open
+// window say that none is counted; typing them in takes the note away.
+TEST_F(AnalysisTest, TheTipAndTheWindowSayThatNoKnockoutIsCountedWhileTheLifePointsAllowNone) {
+  StartUp();
+  analysis().SetDelay(milliseconds(0));
+  TypeMatchup();
+  program().DoubleClicked(edWinChance);
+  Settle();
+  const std::string& note = AnalysisText.noLifePoints;
+  auto windowSays = [&] {
+    std::string said;
+    for (const DrawItem& item : fe().canvases[cvAnalysis].items)
+      if (item.kind == DrawItem::Kind::Text) said += item.text + " ";
+    return said;
+  };
+  struct Case {
+    const char* lifePoints;
+    bool noted;
+  };
+  const Case cases[] = {{"90", false}, {"24", true}, {"25", false}, {"", true}, {"-1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lifePoints);
+    Type(edEnemyLifePoints, c.lifePoints);
+    EXPECT_EQ(analysis().State().noLifePoints, c.noted) << "at once, while it computes";
+    Settle();
+    EXPECT_EQ(Tip().find("\n" + note + "\n") != std::string::npos, c.noted) << Tip();
+    EXPECT_TRUE(Tip().ends_with("\nDouble-click or F2 opens the analysis."));
+    // The window wraps the note between words.
+    EXPECT_EQ(windowSays().find("No knockout is counted") != std::string::npos, c.noted);
+    EXPECT_EQ(fe().canvases[cvAnalysis], DrawAnalysis(analysis().State(), AnalysisText, 560, 560));
+  }
+  Type(edEnemyLifePoints, "90");
+  Settle();
+  program().Clicked(btnClear);
+  Settle();
+  EXPECT_TRUE(analysis().State().noLifePoints) << "Clear empties the field";
+  EXPECT_NE(Tip().find(note), std::string::npos);
 }
 
 }  // namespace

@@ -181,23 +181,81 @@ TEST(DrawAnalysisTest, EveryItemStaysOnTheCanvasInEveryState) {
       {&none, true, BatchFigures{10, 0, false}},
       {&certain, true, BatchFigures{1, 1, false}},
   };
-  for (const AnalysisState& s : states) {
-    const DisplayList d = DrawAnalysis(s, t, 560, 560);
-    EXPECT_FALSE(d.items.empty());
-    for (const DrawItem& item : d.items) {
-      const Rect& b = item.box;
-      const int x2 = b.x + b.width, y2 = b.y + b.height;
-      EXPECT_GE(std::min(b.x, x2), 0);
-      EXPECT_GE(std::min(b.y, y2), 0);
-      EXPECT_LE(std::max(b.x, x2), 560);
-      EXPECT_LE(std::max(b.y, y2), 560);
-      if (item.kind != DrawItem::Kind::Line) {
-        EXPECT_GT(b.width, 0);
-        EXPECT_GT(b.height, 0);
+  for (AnalysisState s : states) {
+    for (bool noLifePoints : {false, true}) {
+      s.noLifePoints = noLifePoints;
+      const DisplayList d = DrawAnalysis(s, t, 560, 560);
+      EXPECT_FALSE(d.items.empty());
+      for (const DrawItem& item : d.items) {
+        const Rect& b = item.box;
+        const int x2 = b.x + b.width, y2 = b.y + b.height;
+        EXPECT_GE(std::min(b.x, x2), 0);
+        EXPECT_GE(std::min(b.y, y2), 0);
+        EXPECT_LE(std::max(b.x, x2), 560);
+        EXPECT_LE(std::max(b.y, y2), 560);
+        if (item.kind != DrawItem::Kind::Line) {
+          EXPECT_GT(b.width, 0);
+          EXPECT_GT(b.height, 0);
+        }
+      }
+      EXPECT_TRUE(FindText(d, t.assumes));
+    }
+  }
+}
+
+// The note that no knockout is counted: in every state, on lines that fit,
+// over nothing else; the histograms give up the room it takes.
+TEST(DrawAnalysisTest, TheNoteOnMissingLifePointsFitsAndCoversNothing) {
+  AnalysisTexts t;
+  const AnalysisResult exact = ResultOf(0, 0.3, 0.05, 0.65);
+  const AnalysisResult none = Unavailable();
+  const std::string longer = t.noLifePoints + " " + t.noLifePoints + " " + t.noLifePoints;
+  for (const std::string& note : {t.noLifePoints, std::string("Short."), longer}) {
+    t.noLifePoints = note;
+    for (const AnalysisResult* r : {static_cast<const AnalysisResult*>(nullptr), &exact, &none}) {
+      SCOPED_TRACE(note + (r == nullptr ? " computing" : r == &none ? " no exact" : " exact"));
+      const AnalysisState s{r, true, BatchFigures{1000, 300, false}, true};
+      const DisplayList d = DrawAnalysis(s, t, 560, 560);
+      std::vector<const DrawItem*> lines;
+      std::string said;
+      for (const DrawItem& item : d.items) {
+        if (item.kind == DrawItem::Kind::Text && item.colour == Rgb{170, 85, 0}) {
+          lines.push_back(&item);
+          EXPECT_LE(item.text.size(), 540u / 7) << item.text;
+          said += (said.empty() ? "" : " ") + item.text;
+        }
+      }
+      ASSERT_FALSE(lines.empty());
+      EXPECT_LE(lines.size(), 3u);
+      if (note != longer) {
+        EXPECT_EQ(said, note);
+      }
+      for (const DrawItem& item : d.items) {
+        if (std::find(lines.begin(), lines.end(), &item) != lines.end()) continue;
+        for (const DrawItem* line : lines) {
+          const Rect& a = line->box;
+          const Rect& b = item.box;
+          const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x ||
+                             a.y + a.height <= b.y || b.y + b.height <= a.y;
+          EXPECT_TRUE(apart) << line->text << " covers " << item.text;
+        }
       }
     }
-    EXPECT_TRUE(FindText(d, t.assumes));
   }
+  // Without the note the histograms have their full height.
+  const DisplayList plain = DrawAnalysis({&exact, true, {}, false}, t, 560, 560);
+  const DrawItem* title = FindText(plain, t.ownTotals);
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->box.y, 146);
+}
+
+TEST(WinChanceTipTest, SaysThatNoKnockoutIsCountedBeforeHowToOpen) {
+  const AnalysisTexts t;
+  const AnalysisResult exact = ResultOf(0, 0.2421, 0.02, 0.7379);
+  EXPECT_EQ(WinChanceTip({&exact, true, BatchFigures{1000, 245, true}, true}, t),
+            "Exact: 24.21 %. This batch: 24.50 % (95 %: 21.9\x96"
+            "27.3, 1000 fights).\nThe fields changed after this batch.\n" +
+                t.noLifePoints + "\nDouble-click or F2 opens the analysis.");
 }
 
 TEST(DrawAnalysisTest, TheStackedBarSplitsTheWidthByTheFourOutcomes) {

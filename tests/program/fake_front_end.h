@@ -55,7 +55,16 @@ class FakeFrontEnd : public FrontEnd {
   std::vector<std::string> opened;
   std::vector<std::string> messages;             // every box opened, in order
   std::map<uint64_t, std::string> openMessages;  // boxes open now
+  // The notes shown, in order: hints their texts (UTF-8 as given, code page
+  // 1251), notes all of it.
+  struct ShownNote {
+    WindowId window;
+    Rect place;
+    std::string text;
+    int ms;
+  };
   std::vector<std::string> hints;
+  std::vector<ShownNote> notes;
   std::deque<WindowId> postedCloses;
   int flushRequests = 0;
   int flushesLater = 0;
@@ -178,8 +187,10 @@ class FakeFrontEnd : public FrontEnd {
   void LoadPicture(ControlId view, std::string_view fileName) override {
     log.push_back("LoadPicture " + std::string(NameOf(view)) + " " + std::string(fileName));
   }
-  void ShowHint(ControlId anchor, std::string_view text, int) override {
-    hints.push_back(std::string(NameOf(anchor)) + ": " + std::string(text));
+  void ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) override {
+    hints.emplace_back(text);
+    notes.push_back({window, place, std::string(text), ms});
+    log.push_back("ShowNote " + Name(window));
   }
   void SetToolTip(ControlId id, std::string_view text) override { toolTips[id] = text; }
   void PaintCanvas(ControlId canvas, const DisplayList& list) override {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,77 @@ TEST_F(LifecycleTest, CloseSavesBeforeTheWindowDisappears) {
   ASSERT_TRUE(SettingsExist());
   EXPECT_EQ(fe().log, (std::vector<std::string>{"HideWindow Main", "AddTrayIcon"}));
 }
+
+// The analysis window goes into the notification area with the main window
+// and comes back with it; one the user closed stays closed. Events as above,
+// and a: open the analysis window (F2, which gives it the focus), x: close
+// it, M: the user activates the main window.
+struct AnalysisBeside {
+  const char* events;
+  bool trayAvailable;
+  bool analysisVisible;
+  std::optional<WindowId> active;
+};
+
+class AnalysisBesideTest : public ProgramTest,
+                           public ::testing::WithParamInterface<AnalysisBeside> {};
+
+TEST_P(AnalysisBesideTest, GoesAndComesBackWithTheMainWindow) {
+  const AnalysisBeside& row = GetParam();
+  StartUp();
+  fe().trayAvailable = row.trayAvailable;
+  fe().ShowWindow(WindowId::Main);
+  for (const char* e = row.events; *e; ++e) {
+    switch (*e) {
+      case 'a':
+        program().KeyPressed(WindowId::Main, Key::F2);
+        break;
+      case 'x':
+        program().CloseRequested(WindowId::Analysis);
+        break;
+      case 'M':
+        fe().ActivateWindow(WindowId::Main);
+        break;
+      case 'c':
+        program().CloseRequested(WindowId::Main);
+        // Hidden with the main window, not after it.
+        EXPECT_FALSE(fe().visible[FakeFrontEnd::I(WindowId::Analysis)]) << row.events;
+        break;
+      case 'm':
+        program().MinimiseRequested(WindowId::Main);
+        break;
+      case 'l':
+        program().TrayLeftButtonReleased();
+        break;
+      case 'g':
+        program().TrayHostGone();
+        break;
+    }
+  }
+  EXPECT_EQ(fe().visible[FakeFrontEnd::I(WindowId::Analysis)], row.analysisVisible);
+  EXPECT_EQ(program().Analysis().Visible(), row.analysisVisible);
+  EXPECT_EQ(fe().active, row.active);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, AnalysisBesideTest,
+                         ::testing::Values(AnalysisBeside{"ac", true, false, std::nullopt},
+                                           AnalysisBeside{"am", true, false, std::nullopt},
+                                           // It comes back with the focus where the focus was.
+                                           AnalysisBeside{"acl", true, true, WindowId::Analysis},
+                                           AnalysisBeside{"aml", true, true, WindowId::Analysis},
+                                           AnalysisBeside{"aMcl", true, true, WindowId::Main},
+                                           AnalysisBeside{"aMml", true, true, WindowId::Main},
+                                           AnalysisBeside{"aMmg", true, true, WindowId::Main},
+                                           AnalysisBeside{"aMmlml", true, true, WindowId::Main},
+                                           AnalysisBeside{"axml", true, false, WindowId::Main},
+                                           AnalysisBeside{"aMmlxml", true, false, WindowId::Main},
+                                           AnalysisBeside{"ml", true, false, WindowId::Main},
+                                           // Without a notification area nothing hides.
+                                           AnalysisBeside{"am", false, true, WindowId::Analysis}),
+                         [](const auto& info) {
+                           return std::string(info.param.events) +
+                                  (info.param.trayAvailable ? "_tray" : "_noTray");
+                         });
 
 TEST_F(LifecycleTest, TheTipIsTheCaptionOfTheMomentCutTo63Characters) {
   StartUp();

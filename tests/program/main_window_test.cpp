@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/language.h"
 #include "engine/codepage.h"
 #include "program/program_settings.h"
 #include "tests/program/program_fixture.h"
@@ -223,10 +224,11 @@ TEST_F(MainWindowTest, TheReadInTakesTheOptionsWindowsChoicesOfTheMoment) {
   EXPECT_NE(store().Text(edWinChance), "") << "an enemy page starts a batch";
 }
 
-TEST_F(MainWindowTest, ARefusedReadInSaysWhyAtTheButtonAndChangesNothing) {
+TEST_F(MainWindowTest, ARefusedReadInSaysWhyInANoteAndChangesNothing) {
   InstallLanguage("English.lng");
   InstallLanguage("Russian.lng");
   StartUp();
+  fe().ShowWindow(WindowId::Main);
   store().SetText(edOurSkill, "12");
   const struct {
     std::string clipboard;
@@ -240,15 +242,72 @@ TEST_F(MainWindowTest, ARefusedReadInSaysWhyAtTheButtonAndChangesNothing) {
     fe().clipboard = c.clipboard;
     program().Clicked(btnRead);
     ASSERT_EQ(fe().hints.size(), 1u) << c.says;
-    EXPECT_EQ(fe().hints[0].rfind("btnRead: ", 0), 0u) << fe().hints[0];
+    EXPECT_EQ(fe().notes.back().window, WindowId::Main);
+    EXPECT_EQ(fe().notes.back().place, NoteArea()) << "where it covers no control";
     EXPECT_NE(fe().hints[0].find(c.says), std::string::npos) << fe().hints[0];
     EXPECT_EQ(store().Text(edOurSkill), "12") << "a refused page writes nothing";
     EXPECT_FALSE(store().Enabled(btnSimulate) && SimulationRunning());
   }
   fe().hints.clear();
+  store().SetText(edEnemyLifePoints, "90");  // else the field gets its own note
   fe().clipboard = ReadBytes(ARBALON_TEST_DATA "/page_firefox_enemy_english.txt");
   program().Clicked(btnRead);
   EXPECT_TRUE(fe().hints.empty()) << "a page that reads needs no note";
+}
+
+// After an enemy read-in the life points decide whether a knockout counts:
+// a note beside the field says so while they allow none, read as the batch
+// reads them.
+TEST_F(MainWindowTest, AnEnemyReadInWithoutLifePointsSaysThatNoKnockoutIsCounted) {
+  InstallLanguage("English.lng");
+  InstallLanguage("Russian.lng");
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  store().SetChecked(chkInstantSimulate, false);
+  const std::string enemy = ReadBytes(ARBALON_TEST_DATA "/page_firefox_enemy_english.txt");
+  const std::string note = AnalysisText.noLifePoints;
+  EXPECT_NE(AnalysisText.noLifePoints.find("life points"), std::string::npos);
+  const struct {
+    const char* lifePoints;
+    bool noted;
+  } cases[] = {
+      {"", true},    {"0", true},   {"24", true},
+      {"-90", true}, {" 90", true},  // a leading blank reads as 0, as in the batch
+      {"25", false}, {"90", false}, {"90x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lifePoints);
+    store().SetText(edEnemyLifePoints, c.lifePoints);
+    fe().hints.clear();
+    fe().clipboard = enemy;
+    program().Clicked(btnRead);
+    ASSERT_NE(store().Text(edEnemySkill), "") << "the page reads";
+    EXPECT_EQ(fe().hints, c.noted ? std::vector<std::string>{note} : std::vector<std::string>{});
+    EXPECT_EQ(store().Text(edEnemyLifePoints), c.lifePoints) << "the field stays the user's";
+  }
+
+  // Only an enemy page: the own page and a refused one say nothing of it.
+  store().SetText(edEnemyLifePoints, "");
+  fe().hints.clear();
+  fe().clipboard = Utf8ToCp1251("no stats here");
+  program().Clicked(btnRead);
+  ASSERT_EQ(fe().hints.size(), 1u);
+  EXPECT_EQ(fe().hints[0].find("knockout"), std::string::npos) << fe().hints[0];
+  program().ComboPicked(cbLanguage, 1);
+  ASSERT_EQ(CurrentLanguageFile, "Russian.lng");
+  fe().hints.clear();
+  fe().clipboard = ReadBytes(ARBALON_TEST_DATA "/page_firefox_own.txt");
+  program().Clicked(btnRead);
+  ASSERT_NE(store().Text(edOurSkill), "");
+  EXPECT_TRUE(fe().hints.empty()) << fe().hints[0];
+
+  // In the words of the language chosen.
+  fe().clipboard = ReadBytes(ARBALON_TEST_DATA "/page_firefox_enemy.txt");
+  program().Clicked(btnRead);
+  EXPECT_EQ(fe().hints,
+            std::vector<std::string>{Utf8ToCp1251("Без ХП врага (больше 24) нокаут не "
+                                                  "засчитывается: серия и точные шансы считают, "
+                                                  "что его нет.")});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The countdown, driven tick by tick.
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -99,6 +100,46 @@ TEST_F(CountdownTest, TheUserCannotChangeTheTimeWhileRunning) {
   Start();
   QTest::keyClick(picker_->Control(), Qt::Key_Up);
   EXPECT_EQ(picker_->Time(), QTime(0, 0, 30));
+}
+
+// As the system's picker takes them: one click puts the caret in a field and
+// the digits typed then set that field.
+TEST_F(CountdownTest, OneClickAndDigitsSetTheFieldUnderTheCaret) {
+  QDateTimeEdit* edit = picker_->Control();
+  ShowActive(MainWindow());
+  QLineEdit* line = edit->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  // Where each field is: a click at each pixel of the text, until the
+  // picker's current field is the one wanted.
+  auto clickOn = [&](QDateTimeEdit::Section section) {
+    for (int x = 1; x < line->width() - 1; ++x) {
+      QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+      if (edit->currentSection() == section) return true;
+    }
+    return false;
+  };
+  const struct {
+    QDateTimeEdit::Section field;
+    const char* typed;
+    QTime after;
+  } steps[] = {
+      {QDateTimeEdit::MinuteSection, "42", QTime(0, 42, 0)},
+      {QDateTimeEdit::HourSection, "7", QTime(7, 42, 0)},
+      {QDateTimeEdit::SecondSection, "09", QTime(7, 42, 9)},
+      {QDateTimeEdit::MinuteSection, "05", QTime(7, 5, 9)},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.typed);
+    ASSERT_TRUE(clickOn(step.field));
+    QTest::keyClicks(edit, step.typed);
+    EXPECT_EQ(picker_->Time(), step.after);
+  }
+  // One digit that a second could follow counts once the picker is left.
+  ASSERT_TRUE(clickOn(QDateTimeEdit::SecondSection));
+  QTest::keyClicks(edit, "4");
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(picker_->Time(), QTime(7, 5, 4));
+  MainWindow()->hide();
 }
 
 TEST_F(CountdownTest, RunsOnItsTimer) {

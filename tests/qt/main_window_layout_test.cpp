@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -232,8 +234,16 @@ TEST_F(MainWindowLayoutTest, ColoursAndFonts) {
   const QPalette app = QApplication::palette();
   EXPECT_EQ(Fe().Edit(edOurSkill)->palette().color(QPalette::Base), app.color(QPalette::Base));
   EXPECT_EQ(Fe().Edit(edOurHitRate)->palette().color(QPalette::Base), app.color(QPalette::Button));
-  EXPECT_EQ(Fe().Edit(edWinChance)->palette().color(QPalette::Base), app.color(QPalette::Light));
-  EXPECT_EQ(Fe().Edit(edProgress)->palette().color(QPalette::Base), app.color(QPalette::Light));
+  // The light 3-D colour: a light grey, not the white of the input fields.
+  const QColor light3D(227, 227, 227);
+  for (ControlId id : {edWinChance, edProgress}) {
+    QLineEdit* edit = Fe().Edit(id);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), light3D) << NameOf(id);
+    // As painted, disabled edProgress too, inside the frame and clear of the text.
+    const QImage image = edit->grab().toImage();
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), light3D) << NameOf(id);
+  }
+  EXPECT_NE(light3D, app.color(QPalette::Base));
   EXPECT_EQ(Fe().Label(lblTranslateNotice)->palette().color(QPalette::WindowText),
             QColor(255, 0, 0));
   EXPECT_EQ(Fe().Label(lblPercent)->palette().color(QPalette::WindowText),
@@ -288,6 +298,7 @@ class CaptionFitTest : public WindowTest, public ::testing::WithParamInterface<c
 TEST_P(CaptionFitTest, CaptionsStayInsideTheirPlaces) {
   CurrentLanguageFile = GetParam();
   LoadLanguageFile(C(), GetParam());
+  ApplyWindowTexts(C());
   ASSERT_EQ(C().Text(btnClear),
             GetParam() == std::string("Russian.lng") ? Cp("Очистить") : std::string("Clear"));
   auto textWidth = [](QWidget* w, const QString& text) {
@@ -340,6 +351,48 @@ TEST_P(CaptionFitTest, CaptionsStayInsideTheirPlaces) {
   for (ControlId id : {gbOur, gbEnemy, gbResults, gbWinChance}) {
     QGroupBox* g = Fe().Group(id);
     EXPECT_LE(textWidth(g, g->title()) + 16, g->width()) << NameOf(id);
+  }
+}
+
+TEST_P(CaptionFitTest, TheOptionsAndHelpWindowsTextsStayInsideTheirPlaces) {
+  P().BuildHelpWindow();
+  P().BuildOptionsWindow();
+  CurrentLanguageFile = GetParam();
+  LoadLanguageFile(C(), GetParam());
+  ApplyWindowTexts(C());
+  const bool russian = GetParam() == std::string("Russian.lng");
+  ASSERT_EQ(C().Text(btnOptionsCancel), russian ? Cp("Отмена") : std::string("Cancel"));
+  ASSERT_EQ(FormOf(WindowId::Help)->windowTitle(), russian ? QString::fromUtf8("Помощь") : "Help");
+
+  // Buttons, radio buttons and the check box: what they need within their size.
+  for (ControlId id :
+       {btnOptionsOk, btnOptionsCancel, rbFireFox, rbSafari, rbOpera, rbIE, chkInstantSimulate}) {
+    QWidget* w = Fe().Widget(id);
+    EXPECT_LE(w->sizeHint().width(), w->width()) << NameOf(id);
+  }
+  QPushButton* close = qobject_cast<QPushButton*>(Fe().Widget(btnHelpClose));
+  EXPECT_LE(QFontMetrics(close->font()).horizontalAdvance(close->text()) + 6, close->width());
+  QGroupBox* browser = Fe().Group(gbBrowser);
+  EXPECT_LE(QFontMetrics(browser->font()).horizontalAdvance(browser->title()) + 16,
+            browser->width());
+
+  // The help window's labels.
+  for (ControlId id : {lblHelpNewVersion, lblIcq}) {
+    QLabel* l = Fe().Label(id);
+    EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << NameOf(id);
+  }
+  QLabel* forum = Fe().Label(lblForumLink);
+  EXPECT_LE(forum->x() + forum->width(), 544) << "the forum link fits its text";
+  QLabel* title = Fe().Label(lblHelpTitle);
+  EXPECT_LE(title->heightForWidth(title->width()), title->height()) << "no line wraps out of sight";
+  // The help text's lines need no horizontal scrolling.
+  QPlainTextEdit* help = qobject_cast<QPlainTextEdit*>(Fe().Widget(edHelpText));
+  ASSERT_NE(help, nullptr);
+  const QStringList lines = help->toPlainText().split(QChar('\n'));
+  EXPECT_EQ(lines.size(), 12) << "eleven lines, each ended";
+  for (const QString& line : lines) {
+    EXPECT_LE(QFontMetrics(help->font()).horizontalAdvance(line) + 30, help->width())
+        << line.toStdString();
   }
 }
 

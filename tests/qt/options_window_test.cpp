@@ -62,6 +62,8 @@ class OptionsWindowTest : public QtProgramTest {
 };
 
 TEST_F(OptionsWindowTest, FormAsBuilt) {
+  // The Russian file leaves the window the texts it is created with.
+  folder.writeSettings("[Main]\r\nLanguage=Russian.lng\r\n");
   Build();
   EXPECT_FALSE(Window()->isVisible());
   EXPECT_EQ(Window()->windowTitle(), QString::fromUtf8("Настройки"));

@@ -1,5 +1,5 @@
 // The read-in on Qt: the clipboard as the program gets it from the desktop,
-// and the note at btnRead after a refused page.
+// and the note after a refused page.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/batch.h"
 #include "import/page_import.h"
+#include "program/layout.h"
 #include "window_fixture.h"
 
 namespace arbalon::testing {
@@ -91,7 +93,7 @@ TEST_F(ReadInTest, ALineFeedCopyOfAFireFoxPageReadsAsTheWindowsOne) {
   EXPECT_EQ(Fe().Hint(), nullptr) << "a page that reads needs no note";
 }
 
-TEST_F(ReadInTest, ARefusedPageShowsANoteAtTheButtonThatBlocksNothing) {
+TEST_F(ReadInTest, ARefusedPageShowsANoteThatCoversNoControlAndBlocksNothing) {
   StartUp("English.lng");
   C().SetText(edOurStrength, "7");
   PutOnClipboard(ToQString(WithoutCr(Page("page_firefox_own.txt"))));
@@ -101,27 +103,37 @@ TEST_F(ReadInTest, ARefusedPageShowsANoteAtTheButtonThatBlocksNothing) {
   EXPECT_TRUE(hint->isVisible());
   EXPECT_TRUE(hint->text().contains("Russian.lng")) << hint->text().toStdString();
   EXPECT_EQ(C().Text(edOurStrength), "7") << "nothing was written";
-  // Beside the button, not over it.
-  QPushButton* read = Fe().Button(btnRead);
-  const QRect button(read->mapToGlobal(QPoint(0, 0)), read->size());
-  EXPECT_FALSE(hint->frameGeometry().intersects(button));
-  EXPECT_LE(std::abs(hint->x() - button.x()), 200);
+  // In the main window, over none of its controls.
+  const QRect note = hint->frameGeometry();
+  const QRect client(MainWindow()->mapToGlobal(QPoint(0, 0)), MainWindow()->size());
+  EXPECT_TRUE(client.contains(note)) << "within the window";
+  for (const ControlLayout& c : LayoutOf(WindowId::Main).controls) {
+    QWidget* w = Fe().Widget(c.id);
+    if (w == nullptr || !w->isVisible() || c.id == lblTranslateNotice) continue;
+    const QRect control(w->mapToGlobal(QPoint(0, 0)), w->size());
+    EXPECT_FALSE(note.intersects(control)) << NameOf(c.id);
+  }
+  EXPECT_TRUE(hint->windowFlags() & Qt::WindowTransparentForInput) << "clicks go through";
   // It takes neither the focus nor the input.
   EXPECT_EQ(QApplication::activeWindow(), MainWindow());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   QTest::keyClicks(Fe().Edit(edEnemyArmour), "5");
   EXPECT_EQ(C().Text(edEnemyArmour), "5");
   EXPECT_TRUE(hint->isVisible()) << "typing leaves it";
-  // The next click takes it away.
-  QTest::mouseClick(Fe().Edit(edOurSkill), Qt::LeftButton);
+  // The next click takes it away and still does what it is for.
+  C().SetText(edSimulationCount, "10");
+  QTest::mouseClick(Fe().Button(btnSimulate), Qt::LeftButton);
   EXPECT_FALSE(hint->isVisible());
+  WaitForSimulation();
+  EXPECT_TRUE(SpinUntil([&] { return !C().Text(edWinChance).empty(); }, 5000))
+      << "the click after the note simulated";
   MainWindow()->hide();
 }
 
 TEST_F(ReadInTest, TheNoteGoesAwayByItselfAndANewOneReplacesIt) {
   StartUp("English.lng");
-  Fe().ShowHint(btnRead, "first", 60000);
-  Fe().ShowHint(btnRead, Cp("второй"), 50);
+  Fe().ShowNote(WindowId::Main, NoteArea(), "first", 60000);
+  Fe().ShowNote(WindowId::Main, NoteArea(), Cp("второй"), 50);
   QLabel* hint = Fe().Hint();
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->text(), QString::fromUtf8("второй"));
@@ -129,6 +141,36 @@ TEST_F(ReadInTest, TheNoteGoesAwayByItselfAndANewOneReplacesIt) {
   for (QWidget* w : QApplication::topLevelWidgets()) notes += qobject_cast<HintNote*>(w) != nullptr;
   EXPECT_EQ(notes, 1) << "one note at a time";
   EXPECT_TRUE(SpinUntil([&] { return !hint->isVisible(); }, 5000));
+  MainWindow()->hide();
+}
+
+TEST_F(ReadInTest, EachNoteIsSizedToItsOwnText) {
+  StartUp("English.lng");
+  const Rect area = NoteArea();
+  const QPoint corner = MainWindow()->mapToGlobal(QPoint(area.x, area.y));
+  const std::string sentence = "A sentence of a note that says what a read-in did not do. ";
+  std::string longText;
+  for (int i = 0; i < 5; ++i) longText += sentence + "\n";
+  Fe().ShowNote(WindowId::Main, area, longText, 60000);
+  HintNote* hint = qobject_cast<HintNote*>(Fe().Hint());
+  ASSERT_NE(hint, nullptr);
+  const QSize large = hint->size();
+  EXPECT_LE(large.width(), area.width) << "no wider than its place";
+  EXPECT_GT(large.height(), area.height) << "five lines need more than the place";
+  EXPECT_EQ(hint->y(), corner.y()) << "at the place's top, running on below the window, not up "
+                                      "over the controls";
+  EXPECT_EQ(hint->x(), corner.x());
+
+  Fe().ShowNote(WindowId::Main, area, "Short.", 60000);
+  EXPECT_EQ(hint->size(), hint->SizeFor("Short.", area.width));
+  EXPECT_LT(hint->width(), large.width() / 3);
+  EXPECT_LT(hint->height(), large.height() / 3);
+  EXPECT_LE(hint->height(), area.height);
+  EXPECT_EQ(hint->pos(), corner) << "at the place's top-left corner";
+  const QFontMetrics metrics(hint->font());
+  EXPECT_GE(hint->contentsRect().width(), metrics.horizontalAdvance("Short."))
+      << "the whole text shows";
+  hint->hide();
   MainWindow()->hide();
 }
 

@@ -129,5 +129,45 @@ TEST_F(StartUpTest, ClosingTheMainWindowSavesTheSettings) {
   Fe().Tray().Remove();
 }
 
+TEST_F(StartUpTest, ASettingsFileThatCannotBeReadIsToldOnceTheWindowShowsInANoteOverNoControl) {
+  // A folder in its place: there, but no file to read (the program tests
+  // hold a real file locked or unreadable).
+  std::filesystem::create_directory(folder.settingsPath());
+  P().StartUp();
+  EXPECT_EQ(Fe().Hint(), nullptr) << "nothing before the window";
+  QLabel* hint = nullptr;
+  QRect note;
+  bool windowShown = false;
+  // Looked at from inside the event loop, which then ends; exit(), since a
+  // quit() would ask the windows to close, which they refuse.
+  QTimer look;
+  int ticks = 0;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    hint = Fe().Hint();
+    windowShown = MainWindow()->isVisible();
+    if (hint != nullptr && hint->isVisible()) note = hint->frameGeometry();
+    if (!note.isNull() || ++ticks > 100) QCoreApplication::exit(0);
+  });
+  look.start(20);
+  EXPECT_EQ(P().Run(), 0);
+  look.stop();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(windowShown);
+  ASSERT_FALSE(note.isNull()) << "shown";
+  EXPECT_TRUE(hint->text().contains(QString::fromStdString(folder.settingsPath())))
+      << hint->text().toStdString();
+  // It covers no control (the notice line is what notes stand over), and the
+  // window takes input.
+  for (const ControlLayout& c : LayoutOf(WindowId::Main).controls) {
+    QWidget* w = Fe().Widget(c.id);
+    if (w == nullptr || w == hint || !w->isVisible() || c.id == ControlId::lblTranslateNotice)
+      continue;
+    EXPECT_FALSE(note.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << NameOf(c.id);
+  }
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(B(ControlId::rbFireFox)->isChecked()) << "the defaults";
+  MainWindow()->hide();
+}
+
 }  // namespace
 }  // namespace arbalon::testing

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 #include <filesystem>
 
+#include "program/layout.h"
 #include "qt/tray_icon.h"
 #include "window_fixture.h"
 
@@ -96,6 +98,37 @@ TEST_F(TrayLifecycle, ALeftClickBringsTheWindowBackAndTakesTheIconAway) {
   Fe().Tray().LeftButtonReleasedNow();
   QApplication::processEvents();
   EXPECT_FALSE(MainWindow()->isVisible());
+}
+
+TEST_F(TrayLifecycle, ANoteGoesWithTheMainWindow) {
+  Fe().ShowNote(WindowId::Main, NoteArea(), "A note", 60000);
+  ASSERT_NE(Fe().Hint(), nullptr);
+  ASSERT_TRUE(Fe().Hint()->isVisible());
+  MainWindow()->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(Fe().Hint()->isVisible()) << "not left where the window was";
+}
+
+TEST_F(TrayLifecycle, TheAnalysisWindowGoesAndComesBackWithTheMainWindow) {
+  P().Analysis().Open();
+  QWidget* analysis = Fe().FormOf(WindowId::Analysis);
+  ASSERT_NE(analysis, nullptr);
+  ASSERT_TRUE(analysis->isVisible());
+  for (bool byClose : {true, false}) {
+    SCOPED_TRACE(byClose ? "closed" : "minimised");
+    if (byClose)
+      MainWindow()->close();
+    else
+      Minimise();
+    QApplication::processEvents();
+    EXPECT_FALSE(MainWindow()->isVisible());
+    EXPECT_FALSE(analysis->isVisible()) << "not left alone on the screen";
+    Fe().Tray().LeftButtonReleasedNow();
+    QApplication::processEvents();
+    EXPECT_TRUE(MainWindow()->isVisible());
+    EXPECT_TRUE(analysis->isVisible());
+  }
+  analysis->hide();
 }
 
 TEST_F(TrayLifecycle, ARightDoubleClickSavesTheOwnNumbersAndEndsAtOnce) {

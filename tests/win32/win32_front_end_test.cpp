@@ -29,6 +29,7 @@
 #include "program/analysis_view.h"
 #include "program/program_settings.h"
 #include "tests/config/temp_folder.h"
+#include "tests/support/unreadable_file.h"
 #include "win32/canvas_view.h"
 #include "win32/picture_view.h"
 #include "win32/wide_text.h"
@@ -211,6 +212,64 @@ TEST_F(Win32FrontEndTest, ControlsStandWhereTheLayoutPutsThem) {
   EXPECT_GT(notice.bottom - notice.top, 8);
 }
 
+// The options and help windows in each shipped language: every text within
+// its control, as the control's own font draws it.
+TEST_F(Win32FrontEndTest, TheOptionsAndHelpTextsFitTheirControlsInEitherLanguage) {
+  StartUp();
+  auto extent = [&](ControlId id, const std::wstring& text) {
+    HWND hwnd = H(id);
+    HDC dc = ::GetDC(hwnd);
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(hwnd, dc);
+    return size.cx;
+  };
+  auto width = [&](ControlId id) {
+    const RECT r = ClientPlace(H(id));
+    return r.right - r.left;
+  };
+  for (const char* language : {"English.lng", "Russian.lng"}) {
+    SCOPED_TRACE(language);
+    if (std::string_view(language) == "Russian.lng") {
+      const auto index = ::SendMessageW(H(cbLanguage), CB_FINDSTRINGEXACT, WPARAM(-1),
+                                        reinterpret_cast<LPARAM>(L"Russian.lng"));
+      ASSERT_GE(index, 0);
+      p->program.ComboPicked(cbLanguage, static_cast<int>(index));
+      fe().ProcessPendingMessages();
+      ASSERT_EQ(TextOf(H(btnOptionsCancel)), L"Отмена");
+    } else {
+      ASSERT_EQ(TextOf(H(btnOptionsCancel)), L"Cancel");
+      ASSERT_EQ(TextOf(fe().FormHandle(WindowId::Options)), L"Options");
+    }
+    for (ControlId id : {btnOptionsOk, btnOptionsCancel, btnHelpClose})
+      EXPECT_LE(extent(id, TextOf(H(id))) + 8, width(id)) << NameOf(id);
+    // A radio button's or check box's text stands right of its box.
+    const int box = ::GetSystemMetrics(SM_CXMENUCHECK) + 6;
+    for (ControlId id : {rbFireFox, rbSafari, rbOpera, rbIE, chkInstantSimulate})
+      EXPECT_LE(extent(id, TextOf(H(id))) + box, width(id)) << NameOf(id);
+    EXPECT_LE(extent(gbBrowser, TextOf(H(gbBrowser))) + 16, width(gbBrowser));
+    for (ControlId id : {lblHelpNewVersion, lblIcq})
+      EXPECT_LE(extent(id, TextOf(H(id))), width(id)) << NameOf(id);
+    EXPECT_LE(ClientPlace(H(lblForumLink)).right, LayoutOf(WindowId::Help).clientWidth);
+    EXPECT_LE(extent(lblHelpTitle, TextOf(H(lblHelpTitle))), width(lblHelpTitle) - 4)
+        << "the title on one line";
+    // The help text's lines need no horizontal scrolling.
+    const std::wstring help = TextOf(H(edHelpText));
+    const int room = width(edHelpText) - ::GetSystemMetrics(SM_CXVSCROLL) - 8;
+    int lines = 0;
+    for (std::size_t from = 0, end; (end = help.find(L"\r\n", from)) != std::wstring::npos;
+         from = end + 2, ++lines) {
+      const std::wstring line = help.substr(from, end - from);
+      EXPECT_LE(extent(edHelpText, line), room) << Cp1251ToUtf8(Cp1251FromWide(line));
+    }
+    EXPECT_EQ(lines, 11);
+    EXPECT_LE(ClientPlace(H(lblTranslateNotice)).right, LayoutOf(WindowId::Main).clientWidth);
+  }
+}
+
 TEST_F(Win32FrontEndTest, TheCaptionCarriesTheVersionResourcesFileVersion) {
   StartUp();
   EXPECT_EQ(fe().FileVersion(), ARBALON_PROJECT_VERSION);
@@ -245,7 +304,7 @@ TEST_F(Win32FrontEndTest, LinkLabelsTakeTheHoverLooksAndOpenTheirAddressOnAClick
   }
 }
 
-TEST_F(Win32FrontEndTest, AHintShowsBelowItsControlAndGoesAwayAfterItsTime) {
+TEST_F(Win32FrontEndTest, ANoteCoversNoControlLetsClicksThroughAndGoesAwayAfterItsTime) {
   StartUp();
   fe().ShowWindow(WindowId::Main);
   auto hint = [&]() -> HWND {
@@ -256,13 +315,85 @@ TEST_F(Win32FrontEndTest, AHintShowsBelowItsControlAndGoesAwayAfterItsTime) {
     }
     return nullptr;
   };
-  fe().ShowHint(btnRead, Utf8ToCp1251("Ничего не вчитано"), 200);
+  const std::string text = Utf8ToCp1251(
+      "Ничего не вчитано: в скопированном тексте нет надписей English.lng.\n"
+      "Он вчитывается с Russian.lng: выберите его в списке языков.");
+  fe().ShowNote(WindowId::Main, NoteArea(), text, 400);
   ASSERT_TRUE(PumpUntil([&] { return hint() != nullptr; }));
-  RECT tip, button;
-  ::GetWindowRect(hint(), &tip);
-  ::GetWindowRect(H(btnRead), &button);
-  EXPECT_GE(tip.top, button.bottom - 1);
+  RECT note, client;
+  ::GetWindowRect(hint(), &note);
+  HWND form = fe().FormHandle(WindowId::Main);
+  ::GetClientRect(form, &client);
+  ::MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_GE(note.left, client.left);
+  EXPECT_LE(note.right, client.right);
+  EXPECT_LE(note.bottom, client.bottom);
+  for (const ControlLayout& c : LayoutOf(WindowId::Main).controls) {
+    HWND control = H(c.id);
+    if (control == nullptr || !::IsWindowVisible(control) || c.id == lblTranslateNotice) continue;
+    RECT r, both;
+    ::GetWindowRect(control, &r);
+    EXPECT_FALSE(::IntersectRect(&both, &r, &note)) << NameOf(c.id);
+  }
+  const POINT middle{(note.left + note.right) / 2, (note.top + note.bottom) / 2};
+  EXPECT_EQ(::SendMessageW(hint(), WM_NCHITTEST, 0, MAKELPARAM(middle.x, middle.y)), HTTRANSPARENT)
+      << "a press over it goes to what lies beneath";
   EXPECT_TRUE(PumpUntil([&] { return hint() == nullptr; }));
+
+  // Not left standing where its window was.
+  fe().ShowNote(WindowId::Main, NoteArea(), text, 60000);
+  ASSERT_TRUE(PumpUntil([&] { return hint() != nullptr; }));
+  fe().HideWindow(WindowId::Main);
+  EXPECT_TRUE(PumpUntil([&] { return hint() == nullptr; }));
+}
+
+// The settings file held by another program with no sharing, as antivirus,
+// backup and sync tools hold files: the window starts with the defaults and
+// says so in a note below its controls, and the file is kept until a save
+// reads it.
+TEST_F(Win32FrontEndTest, ASettingsFileHeldWithoutSharingIsToldBelowTheControlsAndKept) {
+  const std::string settings = folder / "arbalon.ini";
+  constexpr std::string_view kStored = "[Main]\r\nBrouser=Opera\r\n[Char]\r\nSila=12\r\n";
+  testing::WriteBytes(settings, kStored);
+  testing::UnreadableFile held(settings);
+  ASSERT_TRUE(held.Ok());
+  StartUp();
+  EXPECT_EQ(::SendMessageW(H(rbFireFox), BM_GETCHECK, 0, 0), BST_CHECKED) << "the defaults";
+  static HWND form = nullptr;
+  static RECT note{};
+  form = fe().FormHandle(WindowId::Main);
+  note = RECT{};
+  // Looks from inside the event loop of Run and ends it once the note shows,
+  // or after two seconds.
+  static int ticks = 0;
+  ticks = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    for (HWND w = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w != nullptr;
+         w = ::FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
+      if (::GetWindow(w, GW_OWNER) == form && ::IsWindowVisible(w)) ::GetWindowRect(w, &note);
+    }
+    if (note.bottom > note.top || ++ticks > 100) ::PostQuitMessage(0);
+  });
+  EXPECT_EQ(p->program.Run(), 0);
+  ::KillTimer(nullptr, timer);
+  ASSERT_GT(note.bottom, note.top) << "a note shows";
+  // Over none of the controls (the notice line is what notes stand over); a
+  // note this long runs on below the window.
+  for (const ControlLayout& c : LayoutOf(WindowId::Main).controls) {
+    HWND control = H(c.id);
+    if (control == nullptr || !::IsWindowVisible(control) || c.id == lblTranslateNotice) continue;
+    RECT r, overlap;
+    ::GetWindowRect(control, &r);
+    EXPECT_FALSE(::IntersectRect(&overlap, &note, &r)) << NameOf(c.id);
+  }
+
+  held.Release();
+  EXPECT_EQ(testing::ReadBytes(settings), kStored);
+  ASSERT_TRUE(p->program.SaveSettings());
+  EXPECT_EQ(::SendMessageW(H(rbOpera), BM_GETCHECK, 0, 0), BST_CHECKED) << "the file's choice";
+  EXPECT_EQ(::SendMessageW(H(rbFireFox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(TextOf(H(edOurStrength)), L"12");
+  fe().HideWindow(WindowId::Main);
 }
 
 TEST_F(Win32FrontEndTest, FieldOptionsBecomeTheEditBoxesStyles) {
@@ -424,7 +555,7 @@ TEST_F(Win32FrontEndTest, AMessageBoxWaitsForItsAnswerOrGoesAwayAtAStop) {
       for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
         textShown = textShown || TextOf(c) == L"COFE";
       EXPECT_EQ(TextOf(box), L"Arbalon");
-      EXPECT_EQ(::GetWindow(box, GW_OWNER), fe().FormHandle(WindowId::Main));
+      EXPECT_EQ(::GetWindow(box, GW_OWNER), fe().ApplicationHandle());
       if (userAnswers)
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
       else
@@ -439,6 +570,322 @@ TEST_F(Win32FrontEndTest, AMessageBoxWaitsForItsAnswerOrGoesAwayAtAStop) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(textShown);
     EXPECT_FALSE(returnedWhileOpen) << "the worker waits while the box is open";
+  }
+}
+
+// Whether top-level window `a` stands in front of `b`.
+bool InFrontOf(HWND a, HWND b) {
+  for (HWND w = ::GetWindow(a, GW_HWNDNEXT); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (w == b) return true;
+  }
+  return false;
+}
+
+class Win32MessageBoxTest : public Win32FrontEndTest {
+ protected:
+  // Opens a box with `text` from the window's thread and calls `check` from
+  // inside the box's loop until it returns true; then answers the box. True
+  // once the box has gone.
+  bool WithBox(const std::string& text, const std::function<bool(HWND)>& check) {
+    p->store.ShowMessage(text, std::stop_token());
+    HWND box = nullptr;
+    bool answered = false;
+    gPoll = [&] {
+      const std::vector<HWND> boxes = fe().OpenMessageBoxes();
+      if (boxes.size() != 1 || !::IsWindowVisible(boxes.front())) return false;
+      box = boxes.front();
+      if (!check(box)) return false;
+      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+      answered = true;
+      return true;
+    };
+    ::SetTimer(nullptr, 0, 10, &Poll);
+    const bool gone = PumpUntil([&] { return answered && fe().OpenMessageBoxes().empty(); });
+    gPoll = nullptr;
+    return gone && box != nullptr;
+  }
+};
+
+TEST_F(Win32MessageBoxTest, ABoxIsAsWideAsItsCaptionNeedsAndOwnedByTheHiddenApplicationWindow) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND application = fe().ApplicationHandle();
+  ASSERT_NE(application, nullptr);
+  EXPECT_EQ(TextOf(application), L"Arbalon");
+  EXPECT_FALSE(::IsWindowVisible(application));
+  EXPECT_EQ(::GetWindow(application, GW_OWNER), nullptr);
+  // Kept off the taskbar and Alt+Tab even if it were ever shown.
+  EXPECT_NE(::GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+
+  for (const char* text :
+       {"COFE", "Error in simulation", "A",
+        "A longer text than any caption, which the box is laid out for by itself as it is"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(WithBox(text, [&](HWND box) {
+      // Opened by the application window, then kept in front of the main one.
+      EXPECT_EQ(::GetWindow(box, GW_OWNER), fe().FormHandle(WindowId::Main));
+      EXPECT_TRUE(::IsWindowEnabled(fe().FormHandle(WindowId::Main)));
+      EXPECT_EQ(::GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+      // The caption as a window manager may draw it: the frame, the title
+      // in the caption font, three buttons and an icon.
+      NONCLIENTMETRICSW metrics{};
+      metrics.cbSize = sizeof metrics;
+      EXPECT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+      HDC dc = ::GetDC(box);
+      HFONT font = ::CreateFontIndirectW(&metrics.lfCaptionFont);
+      HGDIOBJ old = ::SelectObject(dc, font);
+      SIZE title{};
+      ::GetTextExtentPoint32W(dc, L"Arbalon", 7, &title);
+      ::SelectObject(dc, old);
+      ::DeleteObject(font);
+      ::ReleaseDC(box, dc);
+      RECT frame, client;
+      ::GetWindowRect(box, &frame);
+      ::GetClientRect(box, &client);
+      const int width = frame.right - frame.left;
+      const int borders = width - client.right;
+      EXPECT_GT(title.cx, 0);
+      EXPECT_GE(width,
+                borders + title.cx + 3 * metrics.iCaptionWidth + ::GetSystemMetrics(SM_CXSMICON))
+          << "box " << width << " px, title " << title.cx << " px";
+      // Widened or not, the text and the button stay inside, the button in
+      // the middle.
+      bool textShown = false, button = false;
+      for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(c)) continue;
+        RECT r;
+        ::GetWindowRect(c, &r);
+        ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.right, client.right);
+        if (::GetDlgCtrlID(c) == IDOK) {
+          button = true;
+          // Wine's own layout puts it a few pixels off the middle.
+          EXPECT_NEAR((r.left + r.right) / 2, client.right / 2, 5);
+        }
+        textShown = textShown || TextOf(c) == WideFromCp1251(text);
+      }
+      EXPECT_TRUE(button);
+      EXPECT_TRUE(textShown);
+      // On the screen's free area.
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      ::GetMonitorInfoW(::MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+      EXPECT_GE(frame.left, monitor.rcWork.left);
+      EXPECT_GE(frame.top, monitor.rcWork.top);
+      return true;
+    }));
+  }
+}
+
+TEST_F(Win32MessageBoxTest, WhileABoxIsOpenTheMainWindowTakesTypingTabAndF2) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND main = fe().FormHandle(WindowId::Main);
+  const std::string before = p->store.Text(edOurStrength);
+  int step = 0, polls = 0;
+  bool enabled = false, typed = false, tabbed = false, analysis = false;
+  EXPECT_TRUE(WithBox("COFE", [&](HWND box) {
+    EXPECT_TRUE(::IsWindowVisible(box));
+    if (++polls > 300) return true;
+    // Posted, so that they come through the box's loop as keys do.
+    switch (step) {
+      case 0: {
+        enabled = ::IsWindowEnabled(main) != 0;
+        // In front; which window is active depends on the other programs
+        // on the display.
+        EXPECT_TRUE(InFrontOf(box, main));
+        ::SetFocus(H(edOurStrength));
+        const int end = ::GetWindowTextLengthW(H(edOurStrength));
+        ::SendMessageW(H(edOurStrength), EM_SETSEL, end, end);
+        ::PostMessageW(H(edOurStrength), WM_CHAR, L'7', 1);
+        ::PostMessageW(H(edOurStrength), WM_KEYDOWN, VK_TAB, 1);
+        ++step;
+        return false;
+      }
+      case 1: {
+        typed = p->store.Text(edOurStrength) == before + "7";
+        HWND focus = ::GetFocus();
+        tabbed = focus != nullptr && focus != H(edOurStrength) && ::IsChild(main, focus);
+        if (!typed || !tabbed) return false;
+        ::PostMessageW(focus, WM_KEYDOWN, VK_F2, 1);
+        ++step;
+        return false;
+      }
+      default:
+        analysis = fe().WindowVisible(WindowId::Analysis);
+        return analysis;
+    }
+  }));
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(typed);
+  EXPECT_TRUE(tabbed) << "Tab moves the focus in the main window";
+  EXPECT_TRUE(analysis) << "F2 opens the analysis";
+  EXPECT_TRUE(::IsWindowEnabled(main));
+  // The box's answer leaves the activation with the program's windows, not
+  // with the hidden owner.
+  EXPECT_NE(::GetActiveWindow(), fe().ApplicationHandle());
+}
+
+// Runs `then` once from whichever message loop runs next.
+std::function<void()> gOnce;
+void CALLBACK Once(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  std::function<void()> then = std::move(gOnce);
+  gOnce = nullptr;
+  if (then) then();
+}
+
+TEST_F(Win32MessageBoxTest, ABoxStaysInFrontOfAShownSecondaryWindow) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND main = fe().FormHandle(WindowId::Main);
+  const auto inFront = [&](WindowId window, bool mainEnabled) {
+    HWND form = fe().FormHandle(window);
+    return WithBox("COFE", [&](HWND box) {
+      EXPECT_EQ(::GetWindow(box, GW_OWNER), form);
+      EXPECT_TRUE(InFrontOf(box, form));
+      EXPECT_EQ(::IsWindowEnabled(main) != 0, mainEnabled);
+      EXPECT_TRUE(::IsWindowEnabled(form));
+      // Brought forward, the window still stays behind the box.
+      ::SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      ::SetActiveWindow(form);
+      EXPECT_TRUE(InFrontOf(box, form));
+      // Over the middle of that window.
+      RECT b, f;
+      ::GetWindowRect(box, &b);
+      ::GetWindowRect(form, &f);
+      EXPECT_TRUE(b.left < f.right && b.right > f.left && b.top < f.bottom && b.bottom > f.top);
+      return true;
+    });
+  };
+  {
+    SCOPED_TRACE("the analysis window");
+    p->program.Analysis().Open();
+    ASSERT_TRUE(PumpUntil([&] { return fe().WindowVisible(WindowId::Analysis); }));
+    EXPECT_TRUE(inFront(WindowId::Analysis, true));
+    ::SendMessageW(fe().FormHandle(WindowId::Analysis), WM_CLOSE, 0, 0);
+  }
+  for (WindowId window : {WindowId::Help, WindowId::Options}) {
+    SCOPED_TRACE(NameOf(FormOf(window)));
+    bool shown = false;
+    gOnce = [&] {
+      shown = inFront(window, false);
+      ::PostMessageW(fe().FormHandle(window), WM_CLOSE, 0, 0);
+    };
+    ::SetTimer(nullptr, 0, 10, &Once);
+    p->program.ShowSecondaryWindow(window);
+    gOnce = nullptr;
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(PumpUntil([&] { return !fe().WindowVisible(window); }));
+  }
+  // With none of them shown, the box stays in front of the main window.
+  EXPECT_TRUE(WithBox("COFE", [&](HWND box) {
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), main);
+    EXPECT_TRUE(InFrontOf(box, main));
+    return true;
+  }));
+}
+
+TEST_F(Win32MessageBoxTest, AnAnsweredBoxLetsTheBatchGoOnWhileAWindowShownAboveItIsOpen) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND help = fe().FormHandle(WindowId::Help);
+  std::stop_source stop;
+  std::atomic<bool> returned{false};
+  std::thread worker([&] {
+    p->store.ShowMessage("Error in simulation", stop.get_token());
+    returned = true;
+  });
+  HWND box = nullptr;
+  bool helpShown = false, returnedWhileHelpShown = false;
+  int polls = 0;
+  // Help is shown modally from inside the box's loop, as a click on its
+  // button comes; the box is answered while Help's loop runs above it.
+  gPoll = [&] {
+    const std::vector<HWND> boxes = fe().OpenMessageBoxes();
+    if (boxes.size() != 1) return false;
+    box = boxes.front();
+    gOnce = [&] {
+      gPoll = [&] {
+        if (!::IsWindowVisible(help)) return false;
+        helpShown = true;
+        if (polls++ == 0) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        if (!returned && polls < 300) return false;
+        returnedWhileHelpShown = returned && ::IsWindowVisible(help);
+        ::PostMessageW(help, WM_CLOSE, 0, 0);
+        return true;
+      };
+      ::SetTimer(nullptr, 0, 10, &Poll);
+      p->program.ShowSecondaryWindow(WindowId::Help);
+    };
+    ::SetTimer(nullptr, 0, 10, &Once);
+    return true;
+  };
+  ::SetTimer(nullptr, 0, 10, &Poll);
+  const bool closed =
+      PumpUntil([&] { return box != nullptr && returned && fe().OpenMessageBoxes().empty(); });
+  gPoll = nullptr;
+  gOnce = nullptr;
+  stop.request_stop();
+  worker.join();
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(helpShown);
+  EXPECT_TRUE(returnedWhileHelpShown);
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(help); }));
+}
+
+TEST_F(Win32FrontEndTest, TheCountFieldShowsNineDigitsWholeInANarrowerFontOfTheSameFace) {
+  StartUp();
+  fe().ShowWindow(WindowId::Main);
+  HWND count = H(edSimulationCount);
+  const auto face = [](HWND control) {
+    LOGFONTW lf{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof lf,
+                 &lf);
+    return lf;
+  };
+  HWND main = fe().FormHandle(WindowId::Main);
+  // At the screen's dots per inch, and at others the window is moved to.
+  for (const int dpi : {96, 144, 120}) {
+    SCOPED_TRACE(dpi);
+    if (dpi != 96) {
+      RECT place;
+      ::GetWindowRect(main, &place);
+      ::SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&place));
+    }
+    RECT frame;
+    ::GetWindowRect(count, &frame);
+    ASSERT_EQ(frame.right - frame.left,
+              ::MulDiv(ClientRectOf(edSimulationCount).width, dpi, USER_DEFAULT_SCREEN_DPI));
+    const LOGFONTW narrow = face(count), regular = face(H(edOurSkill));
+    EXPECT_STREQ(narrow.lfFaceName, regular.lfFaceName);
+    EXPECT_EQ(narrow.lfHeight, regular.lfHeight);
+    for (const wchar_t* digits : {L"100000000", L"999999999", L"888888888", L"1000"}) {
+      SCOPED_TRACE(::testing::PrintToString(Cp1251FromWide(digits)));
+      ::SetWindowTextW(count, digits);
+      const int n = static_cast<int>(std::wcslen(digits));
+      // The caret after the last digit, as after typing it.
+      ::SendMessageW(count, EM_SETSEL, n, n);
+      RECT shown;
+      ::SendMessageW(count, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+      RECT client;
+      ::GetClientRect(count, &client);
+      HDC dc = ::GetDC(count);
+      HGDIOBJ old =
+          ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(count, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      ::GetTextExtentPoint32W(dc, digits, n, &extent);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(count, dc);
+      EXPECT_LE(extent.cx, shown.right - shown.left);
+      EXPECT_LE(extent.cx, client.right);
+      // Not scrolled: the first digit begins inside the field.
+      const auto first = static_cast<DWORD>(::SendMessageW(count, EM_POSFROMCHAR, 0, 0));
+      const int left = static_cast<short>(LOWORD(first));
+      EXPECT_GE(left, shown.left);
+      EXPECT_LE(left + extent.cx, shown.right);
+    }
   }
 }
 

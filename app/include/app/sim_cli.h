@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/sim_opponents.h"
 #include "config/browser_layout.h"
 #include "config/file_io.h"
 #include "engine/controls.h"
@@ -64,6 +65,11 @@ struct Options {
   std::optional<std::string> languageFile;
   bool help = false;
   bool readsStandardInput = false;  // a "--read -" was given
+  // --opponents: the file, read at once; --plan: the points to split.
+  std::optional<OpponentsFile> opponents;
+  std::optional<int32_t> planPoints;
+  // Lines for standard error that stop nothing (rows of --opponents left out).
+  std::vector<std::string> warnings;
 };
 
 // One option: its name, the name of its value (empty when it takes none), its
@@ -109,6 +115,8 @@ struct ExactFigures {
   bool histogram = false;
   std::optional<WilsonInterval> interval;         // of the batch's win chance, when one ran
   std::optional<std::vector<StatAdvice>> advice;  // one per kAdvisedStats
+  // With the advice: the armour to add for the next step of absorption.
+  std::optional<int32_t> armourNextStep;
 };
 
 // What the options ask of the exact model, for the numbers in the window;
@@ -123,6 +131,8 @@ struct Report {
   std::vector<std::string> messages;       // the message boxes the batch showed
   std::optional<SimulationSummary> batch;  // when a batch ran
   std::optional<ExactFigures> exact;       // beside the batch, when asked for
+  std::optional<std::vector<RankedOpponent>> opponents;  // --opponents
+  std::optional<StatPlan> plan;                          // --plan
 };
 
 // The report of a window: its edit boxes and the messages (code page 1251).

@@ -77,26 +77,30 @@ bool IniNamesEqual(std::string_view a, std::string_view b);
 bool IniNameLess(std::string_view a, std::string_view b);
 
 // How the bytes of a settings or language file hold its text, told by its
-// first bytes as the private-profile functions tell it: after a UTF-16
-// byte-order mark the text is Unicode, after the UTF-8 mark its bytes are
-// read as they are, and without a mark it is code page 1251. A file whose
-// first two bytes are those of a UTF-16 mark but that has no NUL byte after
-// them is code page 1251 text beginning with "\xFF\xFE" or "\xFE\xFF" ("яю",
-// "юя"), and reads as it always has: UTF-16 of an INI text holds NUL bytes.
+// byte-order mark alone, as the private-profile functions tell UTF-16 (a
+// file that begins with "\xFF\xFE" or "\xFE\xFF" is UTF-16 whatever
+// follows): UTF-16 after its mark, UTF-8 after the UTF-8 mark, and code page
+// 1251 without a mark.
 enum class IniEncoding { Cp1251, Utf8WithMark, Utf16Le, Utf16Be };
 IniEncoding IniEncodingOf(std::string_view bytes);
 
-// The text of a file's bytes in code page 1251, as the private-profile
-// functions read it: the byte-order mark left out; UTF-16 converted, each
-// character outside the code page (and each lone surrogate) becoming "?", an
-// odd last byte ignored.
+// The text of a file's bytes in code page 1251, the byte-order mark left out.
+// UTF-16 is converted, each character outside the code page (and each lone
+// surrogate) becoming "?", an odd last byte ignored. After the UTF-8 mark
+// each section header, name and value is converted on its own when it is
+// well-formed UTF-8 (characters outside the code page becoming "?") and read
+// as code page 1251 otherwise, as earlier builds wrote values into such
+// files.
 std::string IniTextOf(std::string_view bytes);
 
 // Changes to a settings file kept in the file's own encoding: every line that
 // is not changed stays byte for byte (also characters that read as "?"), and
-// the texts set, code page 1251, are written in the file's encoding. The
-// file changes as IniFile(IniTextOf(bytes)) would, for section and key names
-// without "?".
+// the texts set, code page 1251, are written in the file's encoding (in UTF-8
+// and UTF-16 the unassigned byte 0x98 as "?"). A value set to the text it
+// reads as keeps its stored bytes, so a save writes back the characters
+// outside the code page and the code page 1251 values of a UTF-8 file as they
+// were. The file changes as IniFile(IniTextOf(bytes)) would, for section and
+// key names in ASCII without "?".
 class IniFileEdit {
  public:
   // The bytes of the file as it is; empty for a new file, which is code page
@@ -110,10 +114,11 @@ class IniFileEdit {
 
  private:
   IniEncoding encoding_;
-  // The text in code page 1251. In a UTF-16 file each code unit outside the
-  // code page is kept as the unassigned byte 0x98 and four hex digits: the
-  // lines split and parse as around the "?" it reads as, since neither is a
-  // blank or a character the INI syntax looks for.
+  // The lines as stored: the bytes after the mark in code page 1251 and UTF-8
+  // files. In a UTF-16 file the text in code page 1251, each code unit
+  // outside the code page kept as the unassigned byte 0x98 and four hex
+  // digits: the lines split and parse as around the "?" it reads as, since
+  // neither is a blank or a character the INI syntax looks for.
   IniFile file_;
   std::string oddByte_;  // the last byte of a UTF-16 file of odd length
 };

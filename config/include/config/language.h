@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,11 @@ struct AnalysisTexts {
   std::string tipNoBatch = "No batch yet.";
   std::string tipChanged = "The fields changed after this batch.";
   std::string tipOpen = "Double-click or F2 opens the analysis.";
+  // The tip, the window and the note after an enemy read-in, while the
+  // enemy's life points allow no knockout.
+  std::string noLifePoints =
+      "No knockout is counted without the enemy's life points (above 24): the batch and the "
+      "exact odds assume none.";
   // The window.
   std::string outcomes = "Outcome of a fight, exact";
   std::string win = "Win %1 %";
@@ -124,6 +130,34 @@ std::span<const AnalysisKey> AnalysisKeys();
 // missing. Read and written on the GUI thread only.
 inline AnalysisTexts AnalysisText;
 
+// The texts of the options and help windows and of the main window's
+// translation notice, from the optional sections [Options] and [Help] and the
+// key TranslateNotice of [Interface], code page 1251. A missing key gives
+// nothing, and its control keeps the text it was created with (the Russian
+// one): a language file without these keys shows those windows as before.
+inline constexpr std::size_t kHelpTextLines = 11;
+struct WindowTexts {
+  // By control; the help text comes line by line instead.
+  std::array<std::optional<std::string>, kControlCount> controls;
+  std::array<std::optional<std::string>, kHelpTextLines> helpLines;
+
+  friend bool operator==(const WindowTexts&, const WindowTexts&) = default;
+};
+
+// The keys of the texts of a control each (the help lines are the keys
+// "Line1" to "Line11" of [Help]).
+struct WindowTextKey {
+  std::string_view section;
+  std::string_view key;
+  ControlId control;
+};
+std::span<const WindowTextKey> WindowTextKeys();
+std::string HelpLineKey(std::size_t line);  // 0-based line
+
+// The process-wide window texts: none until the first load, then those of
+// the file loaded. Read and written on the GUI thread only.
+inline WindowTexts WindowText;
+
 // The file name (without folder) of the selected language file. Read from and
 // written to the settings file, changed by the language combo box.
 inline std::string CurrentLanguageFile = "English.lng";
@@ -139,11 +173,17 @@ std::string LanguageFolder();
 // read files elsewhere.
 bool IsLoadableLanguageFile(std::string_view fileName);
 
+// Whether NTFS lists the file name a (UTF-8, as the file system gives it)
+// before b: by their UTF-16 units upper-cased as NTFS upper-cases them
+// ("Abc.lng" before "Ab_c.lng"); names that differ only in letter case by
+// their units.
+bool NtfsNameLess(std::string_view a, std::string_view b);
+
 // The names of the "*.lng" entries of the language folder (the extension in
-// any letter case, folders included), in the order of a case-insensitive file
-// system (by name, letter case folded); empty when the folder is missing or
-// holds none. Names are given in code page 1251 when they convert to it and
-// back unchanged, else as their bytes; either form loads the file.
+// any letter case, folders included), in the order in which NTFS lists them
+// (NtfsNameLess); empty when the folder is missing or holds none. Names are
+// given in code page 1251 when they convert to it and back unchanged, else as
+// their bytes; either form loads the file.
 std::vector<std::string> LanguageFileNames();
 
 // Fills cbLanguage with LanguageFileNames().

@@ -24,11 +24,41 @@ std::string SettingsFilePath();
 // gives the defaults throughout. Writes nothing.
 Settings ReadSettingsFile();
 
+// A read of the settings file that tells a missing file (the defaults, as
+// ReadSettingsFile) from one that exists but cannot be read: locked by
+// another program, not readable for this user, an I/O error.
+struct SettingsFileRead {
+  Settings settings;  // the defaults when the file could not be read
+  // Set when it could not be read: the system's reason, UTF-8.
+  std::optional<std::string> unreadable;
+};
+SettingsFileRead TryReadSettingsFile();
+
+// Which values of Settings the player has set since they were read.
+struct SettingsChanges {
+  bool browserLayout = false;
+  bool instantSimulate = false;
+  bool languageFile = false;
+  std::array<bool, 8> ownStats{};
+};
+
+// A save after a start that could not read the file: reads it again and
+// writes `settings` with every value that `changes` does not mark taken
+// from the file instead, so no value the file holds is lost to a default
+// that was never read from it.
+struct SettingsMerge {
+  bool read = false;  // the file read now (a missing one too); `settings`
+                      // then holds the merged values, also when the write
+                      // failed
+  std::optional<std::string> error;  // as WriteSettingsFile
+};
+SettingsMerge MergeIntoSettingsFile(Settings& settings, const SettingsChanges& changes);
+
 // Stores every key of [Main] and [Char], keeping every other line of the file
 // and its encoding (UTF-16 or a UTF-8 mark stays; see IniFileEdit).
 // The file is replaced atomically. Returns nothing on success, or the error
 // text "Unable to write to <path>", code page 1251 (the old file then stays as
-// it was).
+// it was). A file that exists but cannot be read is never written over.
 std::optional<std::string> WriteSettingsFile(const Settings& settings);
 
 }  // namespace arbalon

@@ -17,9 +17,9 @@ namespace arbalon {
 
 // The largest fight total (of either side, the knockout marker aside) that
 // the exact computation holds as a distribution; beyond it the odds are not
-// available. At the limit a computation takes about 60 MB and half a second;
-// hits of 0 to 5000 take a few tens of milliseconds, realistic numbers well
-// under one.
+// available. At the limit a computation takes about 130 MB and a tenth to a
+// quarter of a second (bench/exact_bench.cpp); hits of 0 to 5000 take about
+// a hundredth, realistic numbers well under a thousandth.
 inline constexpr int64_t kExactMaxTotal = int64_t{1} << 20;
 
 struct ExactOdds {
@@ -93,11 +93,12 @@ struct StatAdvice {
   double ChangeBy10() const { return plus10 - now; }
 };
 
-// One entry per kAdvisedStats, in that order: thirteen exact computations.
+// One entry per kAdvisedStats, in that order: the odds, then the win chance
+// of each raise that changes what the fight uses (at most twelve).
 std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
                                     std::stop_token stop = {});
 // The same, with `now` the exact odds of own against enemy already worked
-// out: twelve computations.
+// out.
 std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
                                     const ExactOdds& now, std::stop_token stop = {});
 

@@ -2,9 +2,12 @@
 
 // The two ways the exact computation can convolve a distribution with the
 // damage of an exchange, for the benchmarks and tests that compare them. The
-// prefix sums measured three to four times faster at every size tried, from
-// realistic numbers to hits of 0 to 5000 (bench/exact_bench.cpp), so they are
-// what ComputeExactOdds uses; the FFT stays as an independent check.
+// prefix sums measured three to six times faster at every size tried, from
+// realistic numbers to hits of 0 to 5000 (bench/exact_bench.cpp): a hit's
+// damage is a few linear pieces, so an attack costs a pass over the
+// distribution, where an FFT costs a transform there and back at every
+// exchange. So they are what ComputeExactOdds uses; the FFT stays as an
+// independent check.
 
 #include <stop_token>
 

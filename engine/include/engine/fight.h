@@ -13,6 +13,12 @@ namespace arbalon {
 
 inline constexpr int32_t KnockoutMarker = 60000;
 
+// Whether a fight can end in a knockout of an enemy with these life points:
+// only above 24 (an empty field reads as 0).
+constexpr bool KnockoutPossible(int32_t enemyLifePoints) {
+  return enemyLifePoints > 24;
+}
+
 struct FightResult {
   int32_t ownTotal = 0;  // carries KnockoutMarker after a knockout
   int32_t enemyTotal = 0;

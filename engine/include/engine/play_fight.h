@@ -194,7 +194,7 @@ ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounter
       }
 
       const int32_t lifePoints = fighters.Number(Side::Enemy, Stat::lifePoints);
-      if (lifePoints > 24 && lifePoints < WrapAdd(ownTotal, 10)) {
+      if (KnockoutPossible(lifePoints) && lifePoints < WrapAdd(ownTotal, 10)) {
         if (ownTotal <= KnockoutMarker) ownTotal = WrapAdd(ownTotal, KnockoutMarker);
         break;
       }

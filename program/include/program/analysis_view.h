@@ -25,17 +25,21 @@ struct AnalysisState {
   const AnalysisResult* result = nullptr;
   bool current = false;               // `result` is of the numbers in the fields now
   std::optional<BatchFigures> batch;  // none before the first batch that fought
+  // The enemy's life points in the fields allow no knockout (KnockoutPossible).
+  bool noLifePoints = false;
 };
 
 // The tip of edWinChance: the exact win chance of the fields, the last
 // batch's with its 95 % interval, whether the fields changed after it, and
-// how to open the analysis; code page 1251, lines apart by "\n".
+// whether no knockout is counted for want of the enemy's life points, and how
+// to open the analysis; code page 1251, lines apart by "\n".
 std::string WinChanceTip(const AnalysisState& state, const AnalysisTexts& texts);
 
 // The analysis window's canvas of that size: the outcomes as one stacked bar
 // with their figures, the expected damage and exchanges, a histogram of each
 // side's fight total, the table of what to raise, the last batch against the
-// exact figure, and why there is no exact answer when there is none.
+// exact figure, why there is no exact answer when there is none, and that no
+// knockout is counted while the enemy's life points allow none.
 DisplayList DrawAnalysis(const AnalysisState& state, const AnalysisTexts& texts, int width,
                          int height);
 

@@ -77,9 +77,14 @@ class FrontEnd : public ControlSink {
   // Plays the animated picture of that name (current folder, else beside the
   // program) in the view, at its own size; a missing one leaves it empty.
   virtual void LoadPicture(ControlId view, std::string_view fileName) = 0;
-  // A note beside a control that blocks nothing and goes away by itself
-  // after `ms` milliseconds (or at the next click).
-  virtual void ShowHint(ControlId anchor, std::string_view text, int ms) = 0;
+  // Shows a note (code page 1251; line breaks as "\n") in the window, sized
+  // to its text and no wider than `place` (client coordinates), at place's
+  // top-left corner, or raised so as to end at its bottom when the text needs
+  // more lines than place holds. It replaces the note before and goes away
+  // after `ms` milliseconds or at the next mouse press in the program. It
+  // takes neither the focus nor a click: a press over it reaches what lies
+  // beneath.
+  virtual void ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) = 0;
 
   // The tip shown while the pointer rests on the control (code page 1251;
   // line breaks as "\n"); empty: none. It replaces the one before.

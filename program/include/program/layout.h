@@ -38,6 +38,10 @@ struct Rgb {
 // The value of a fixed colour; nothing for Default and the system colours.
 std::optional<Rgb> FixedColour(Colour colour);
 
+// COLOR_3DLIGHT of the Windows desktop's default scheme, for a toolkit whose
+// palette has no such colour.
+inline constexpr Rgb kDefaultLight3D{227, 227, 227};
+
 // How a control's text looks: its colour, its background and its style.
 struct Look {
   constexpr Look(Colour textColour = Colour::Default, Colour backgroundColour = Colour::Default,
@@ -132,6 +136,12 @@ const ControlLayout* FindLayout(ControlId id);
 // The text a control has at its creation, in code page 1251.
 std::string InitialText(const ControlLayout& control);
 
+// The texts of the language loaded (WindowText) into the options and help
+// windows and the translation notice, whose "%1" is AuthorContactNumber. A
+// control without its key gets its creation text again, a help line without
+// its key the creation text's line, so no text of an earlier file stays.
+void ApplyWindowTexts(Controls& window);
+
 // A rectangle in a window's client coordinates.
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -142,6 +152,11 @@ struct Rect {
 // in counted in (its layout size; a control that fits its text or picture
 // reports 0 × 0).
 Rect ClientRectOf(ControlId id);
+
+// Where the main window's notes stand: the band along the bottom of its
+// client area, below every control and as wide as the controls stand, over
+// the translation notice (a label that takes no click).
+Rect NoteArea();
 
 // Puts the creation state of the window's controls into the store: texts,
 // enabled and checked states, running timers, the combo box's entry.

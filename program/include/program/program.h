@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,8 @@
 #include "program/analysis.h"
 #include "program/front_end.h"
 #include "program/layout.h"
+#include "program/notes.h"
+#include "program/settings_binding.h"
 
 namespace arbalon {
 
@@ -40,7 +43,8 @@ class Program {
   // of edWinChance; its window is built when first opened). Nothing is
   // shown yet.
   void StartUp();
-  // Shows the main window and runs the event loop until the program ends;
+  // Shows the main window (and the note on a settings file that could not
+  // be read at the start) and runs the event loop until the program ends;
   // returns the exit code, 0.
   int Run();
 
@@ -113,12 +117,19 @@ class Program {
   void CountdownTick();
   // The options window's choices, CurrentLanguageFile and the own stat fields
   // into the settings file; a failed write shows its error. Returns whether
-  // the file was written.
+  // the file was written. After a start that could not read the file, the
+  // values the player has not changed come from the file (SettingsKeeper).
   bool SaveSettings();
+  const SettingsKeeper& KeptSettings() const { return settings_; }
 
   // The exact odds: the tip of edWinChance and the analysis window, which a
   // double-click on edWinChance or F2 opens.
   LiveAnalysis& Analysis() { return analysis_; }
+
+  // The main window's notes. Those added while an event is handled show
+  // together when it is done; those added at start-up, when the window first
+  // shows.
+  NoteBoard& Notes() { return notes_; }
 
   // The look a control has now.
   const Look& LookOf(ControlId id) const { return looks_[static_cast<std::size_t>(id)]; }
@@ -128,13 +139,22 @@ class Program {
 
  private:
   void TakeLooks(WindowId window);
+  // The language box's choice loaded, into every window.
+  void LanguagePicked();
+  // The note beside edEnemyLifePoints after an enemy read-in that the field
+  // leaves without a knockout.
+  void NoteNoLifePoints();
   void ApplyLookTo(ControlId id, const Look& look);
   void MainWindowClose();
   bool MainWindowMinimise();
   void AddTrayIcon();
   void RemoveTrayIcon();
+  // The main window, and the analysis window with it, behind the icon.
+  void HideToTray();
   void RestoreMainWindow();
   void LockPickerWhileRunning();
+  // Tells the player that the settings file could not be read at the start.
+  void ShowUnreadableSettingsNote(const std::string& note);
 
   ControlStore& store_;
   FrontEnd& frontEnd_;
@@ -144,6 +164,11 @@ class Program {
   bool iconPresent_ = false;
   bool iconAdded_ = false;  // ever
   std::string iconTip_;
+  bool analysisInTray_ = false;     // hidden with the main window
+  bool analysisWasActive_ = false;  // and had the focus then
+  NoteBoard notes_;
+  SettingsKeeper settings_;
+  std::optional<std::string> settingsNote_;  // shown with the main window
   LiveAnalysis analysis_;  // last: gone before anything it reaches
 };
 

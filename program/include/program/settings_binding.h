@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/browser_layout.h"
+#include "config/settings.h"
 #include "engine/controls.h"
 
 namespace arbalon {
@@ -32,7 +33,45 @@ std::optional<std::string> WriteCurrentSettings(const Controls& options, const C
 // options' message box. Returns whether the file was written.
 bool SaveSettings(Controls& options, const Controls& main);
 
-// The start-up step: LoadSettings, then the selected language into `main`.
+// The start-up step: LoadSettings, then the selected language into `main`
+// and its texts of the options and help windows into `options`.
 void LoadStartupFiles(Controls& options, Controls& main);
+
+// The settings file over one run of the program: the start-up load, the
+// player's changes to what the file keeps, and the saves. A file that exists
+// but could not be read at the start is never written over with the
+// defaults the program started with: each save reads it again first, keeps
+// from it every value the player has not changed and shows the merged
+// values; while it stays unreadable the save is refused.
+class SettingsKeeper {
+ public:
+  // LoadStartupFiles. Returns the note for the player when the file exists
+  // but could not be read (code page 1251), else nothing.
+  std::optional<std::string> LoadStartupFiles(Controls& options, Controls& main);
+
+  // The player changed a value that the file keeps: a browser button or
+  // chkInstantSimulate, an own stat field, cbLanguage.
+  void Changed(ControlId id);
+  // A read-in filled the own stat fields.
+  void OwnStatsReadIn();
+
+  // WriteCurrentSettings; after an unreadable start, the merge first, its
+  // values put into the controls, CurrentLanguageFile and (when it changed)
+  // the language of `main`.
+  std::optional<std::string> Write(Controls& options, Controls& main);
+  // Write, with a failed write's error shown through options' message box.
+  bool Save(Controls& options, Controls& main);
+
+  // Whether the file has not been read since an unreadable start.
+  bool Unread() const { return unread_; }
+
+ private:
+  bool unread_ = false;
+  SettingsChanges changes_;
+};
+
+// The note on a settings file that exists but could not be read; the path
+// and the reason UTF-8, the note code page 1251.
+std::string UnreadableSettingsNote(const std::string& path, const std::string& reason);
 
 }  // namespace arbalon

@@ -69,7 +69,7 @@ class QtFrontEnd final : public QObject, public FrontEnd {
   QMenuBar* MenuBar() const { return menuBar_; }
   DatePicker* Countdown() { return countdown_ ? &*countdown_ : nullptr; }
   QtTrayIcon& Tray() { return *tray_; }
-  // The note of ShowHint; nothing before the first.
+  // The note of ShowNote; nothing before the first.
   QLabel* Hint() const;
   // The message boxes open now.
   std::vector<QMessageBox*> OpenMessages() const;
@@ -100,7 +100,7 @@ class QtFrontEnd final : public QObject, public FrontEnd {
   void RemoveTrayIcon() override;
   std::string FileVersion() override;
   void LoadPicture(ControlId view, std::string_view fileName) override;
-  void ShowHint(ControlId anchor, std::string_view text, int ms) override;
+  void ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) override;
   void SetToolTip(ControlId id, std::string_view text) override;
   void PaintCanvas(ControlId canvas, const DisplayList& list) override;
   void WakeProgram() override;

@@ -65,17 +65,21 @@ class LinkLabel : public QLabel {
   bool pressed_ = false;
 };
 
-// A note beside a control that blocks nothing: it takes neither the focus
-// nor the input, and goes away after its time or at the next mouse press
-// anywhere in the program.
+// A note that blocks nothing: it takes neither the focus nor the input (a
+// press over it reaches what lies beneath), and goes away after its time or
+// at the next mouse press anywhere in the program.
 class HintNote : public QLabel {
   Q_OBJECT
 
  public:
   explicit HintNote(QWidget* owner);
-  // Shows the text with its top-left corner at `at` (screen coordinates) for
-  // `ms` milliseconds; a note already shown is replaced.
-  void ShowAt(const QPoint& at, const QString& text, int ms);
+  // Shows the text for `ms` milliseconds in `place` (screen coordinates):
+  // sized to the text, no wider than place, at its top-left corner or raised
+  // to end at its bottom when the text needs more lines. A note already
+  // shown is replaced.
+  void ShowIn(const QRect& place, const QString& text, int ms);
+  // The size the note takes for the text, no wider than maxWidth.
+  QSize SizeFor(const QString& text, int maxWidth) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -46,6 +47,8 @@ class Win32FrontEnd final : public FrontEnd {
   // The window of a control or a form; nothing before it is created.
   HWND Handle(ControlId id) const { return handles_[Index(id)]; }
   HWND FormHandle(WindowId window) const { return Handle(FormOf(window)); }
+  // The application's own window: hidden, the owner of the message boxes.
+  HWND ApplicationHandle() const { return application_; }
   // The message boxes open now.
   std::vector<HWND> OpenMessageBoxes() const;
   // Handles the messages that are waiting, then returns (tests, benchmarks).
@@ -77,7 +80,7 @@ class Win32FrontEnd final : public FrontEnd {
   void RemoveTrayIcon() override;
   std::string FileVersion() override;
   void LoadPicture(ControlId view, std::string_view fileName) override;
-  void ShowHint(ControlId anchor, std::string_view text, int ms) override;
+  void ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) override;
   void SetToolTip(ControlId id, std::string_view text) override;
   void PaintCanvas(ControlId canvas, const DisplayList& list) override;
   void WakeProgram() override;
@@ -120,8 +123,16 @@ class Win32FrontEnd final : public FrontEnd {
   int Scale(ControlId id, int value) const;
   std::optional<ControlId> ControlOf(HWND hwnd) const;
   void ReportRadioGroup(ControlId clicked);
-  HWND MessageOwner() const;
+  static LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK BoxLoopFilter(int code, WPARAM wParam, LPARAM lParam);
+  HWND BoxFront() const;
+  void PlaceBox(HWND box);
+  void BoxAnswered(HWND box);
+  void ActivateFront(HWND box);
+  bool TakeFromBoxLoop(MSG& msg);
   void RunMessage(uint64_t ticket);
+  HFONT NarrowToHold(ControlId id, LOGFONTW& lf, HFONT font);
   void HideHint();
   HWND TipsFor(ControlId id);
   void KeepOnScreen(WindowId window);
@@ -131,7 +142,8 @@ class Win32FrontEnd final : public FrontEnd {
   Program* program_ = nullptr;
   HINSTANCE instance_ = nullptr;
   ULONG_PTR gdiplusToken_ = 0;
-  HWND service_ = nullptr;  // message-only: wake-ups, timers, posted work
+  HWND service_ = nullptr;      // message-only: wake-ups, timers, posted work
+  HWND application_ = nullptr;  // hidden top-level: owns the message boxes
   std::array<HWND, kControlCount> handles_{};
   std::array<Look, kControlCount> looks_{};
   std::array<int, kControlCount> intervals_{};
@@ -150,6 +162,8 @@ class Win32FrontEnd final : public FrontEnd {
   std::array<bool, kControlCount> hover_{};
   std::array<bool, kControlCount> pressed_{};
   std::map<std::tuple<int, int, bool, bool, bool, bool>, HFONT> fonts_;
+  // The same for the count field, narrowed to hold its widest count.
+  std::map<std::tuple<int, int, bool, bool, bool, bool>, HFONT> narrowFonts_;
   std::map<Colour, HBRUSH> brushes_;
   bool applying_ = false;  // a program write on a control: not the user's edit
   bool frameTimerActive_ = false;
@@ -162,8 +176,15 @@ class Win32FrontEnd final : public FrontEnd {
   // Message boxes: waiting to be opened, and open now with their windows.
   std::map<uint64_t, std::wstring> pendingBoxes_;
   std::map<uint64_t, HWND> openBoxes_;
+  // Answered boxes whose MessageBoxW has not returned yet: a loop run above
+  // it (a modal showing opened meanwhile) holds it.
+  std::set<uint64_t> answered_;
+  // While a box waits, the messages of its loop for the program's windows
+  // are handled here as the program's own loop handles them.
+  HHOOK boxLoopFilter_ = nullptr;
+  const MSG* filtering_ = nullptr;  // the message the filter is handling now
 
-  // The note of ShowHint.
+  // The note of ShowNote.
   HWND hint_ = nullptr;
   HWND hintTool_ = nullptr;  // the window the note's tool is registered on
   std::wstring hintText_;
