@@ -68,6 +68,8 @@ done
 
 # arbalon-sim: the number of arguments, each ended by a NUL, then standard
 # input; a first byte of 128 or more gives the JSON writer texts of its own.
+# The target reads a fixture for a file an option names, chosen by the sum of
+# the name's bytes ("b": tests/fuzz/opponents.csv).
 sim() {
   local out=$1
   shift
@@ -79,6 +81,7 @@ sim text --set=edEnemySkill=45 --set edEnemyDamageMax=12 --exact --no-batch --la
 sim language --language ru --read=page --encoding utf-8 --format=json
 sim refused --read - --layout Safari --format json
 cat tests/data/page_opera_own.txt >>"$work/sim_cli/refused"
+sim opponents --opponents b --plan 3 --set edOurSkill=50 --set edOurDamageMax=8 --exact --format json
 sim bad --set edOurSkill=4x --help
 { bytes 128; printf '45\n-3\n24.2\n0-1\n\n\x98\xff"\\\x01\x7f'; } >"$work/sim_cli/writer"
 

@@ -5,9 +5,9 @@
 // the strict reader below) and says what the report says.
 //
 // The input: its first byte is the number of arguments (modulo 16) that
-// follow, each ended by a NUL; what is left is standard input. Files named by
-// --read and --language are replaced by the fixture pages and language files,
-// so that nothing else of the file system is read.
+// follow, each ended by a NUL; what is left is standard input. Files that
+// options name are replaced by the fixture pages, language files and
+// opponents file, so that nothing else of the file system is read.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -465,7 +465,7 @@ void CheckText(const std::string& out, const Report& report) {
 
 // ---- the command line ----
 
-// The files a --read or --language may name: the fixtures, and one that is missing.
+// The files an option may name: the fixtures, and one that is missing.
 std::string FileFor(std::string_view value) {
   static const std::vector<std::string> files = [] {
     std::vector<std::string> f;
@@ -475,6 +475,7 @@ std::string FileFor(std::string_view value) {
       f.push_back(std::string(ARBALON_TEST_DATA) + "/" + page);
     f.push_back(std::string(ARBALON_LANG_SOURCE) + "/English.lng");
     f.push_back(std::string(ARBALON_LANG_SOURCE) + "/Russian.lng");
+    f.push_back(std::string(ARBALON_FUZZ_SOURCE) + "/opponents.csv");
     f.push_back(std::string(ARBALON_TEST_DATA) + "/no such file");
     return f;
   }();
@@ -485,7 +486,9 @@ std::string FileFor(std::string_view value) {
 }
 
 bool NamesFile(std::string_view name) {
-  return name == "--read" || name == "--language";
+  for (const OptionSpec& o : OptionTable())
+    if (o.name == name) return o.valueName == "FILE";
+  return false;
 }
 
 // The arguments with every file replaced by a fixture.
@@ -542,10 +545,13 @@ std::optional<Failure> KeepShort(Session& s) {
   if (count > 20 || count < -5) s.window.SetNumber(ControlId::edSimulationCount, count % 20);
   const FighterStats own = FieldNumbers(s.window, Side::Own);
   const FighterStats enemy = FieldNumbers(s.window, Side::Enemy);
-  const fuzz::Cost cost = fuzz::CostOf(own, enemy);
-  if (cost == fuzz::Cost::Unavailable ||
-      (cost == fuzz::Cost::Tiny && fuzz::AdviceIsTiny(own, enemy)))
-    return std::nullopt;
+  // The own numbers also meet the two opponents that opponents.csv reads.
+  const FighterStats opponents[] = {{10, 50, 40, 20, 30, 66, 2, 6, 80},
+                                    {12, 45, 45, 25, 20, 120, 3, 9, 0}};
+  bool quick = true;
+  for (const FighterStats& other : {enemy, opponents[0], opponents[1]})
+    quick = quick && fuzz::CostOf(own, other) == fuzz::Cost::Tiny && fuzz::AdviceIsTiny(own, other);
+  if (quick) return std::nullopt;
   for (ControlId id :
        {ControlId::edOurArmour, ControlId::edOurDamageMin, ControlId::edOurDamageMax,
         ControlId::edEnemyArmour, ControlId::edEnemyDamageMin, ControlId::edEnemyDamageMax})
@@ -629,6 +635,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   options.actions.push_back(KeepShort);
+  // Each split of the points costs a computation per opponent.
+  if (options.planPoints) options.planPoints = *options.planPoints % 4;
   AuthorOpponentFlag = false;  // as every start of the program finds it
   std::istringstream in(input);
   std::variant<Report, Failure> result = Execute(options, in);
