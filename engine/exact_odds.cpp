@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/exact_odds_detail.h"
+#include "engine/fight_rules.h"
 
 // How the fight is computed. The own and the enemy damage of an exchange are
 // independent; what couples them is only how many exchanges are played, and
@@ -36,8 +37,6 @@ constexpr int64_t kTwoTo32 = int64_t{1} << 32;
 constexpr int64_t kInt32Max = INT32_MAX;
 constexpr int64_t kMarker = KnockoutMarker;
 constexpr int64_t kNoThreshold = INT64_MAX;
-constexpr int kMaxExchanges = 15;
-constexpr int kMaxLeftInRound = 4;
 
 // ---- one hit ----
 
@@ -561,7 +560,7 @@ void ExchangeByFft(SideModel& s, std::vector<double>& v, FftScratch& w) {
 
 // ---- the round lengths ----
 
-// For exchange t (1 .. 15) of a fight that runs to its end: the chance that
+// For exchange t (1 .. kMaxExchanges) of a fight that runs to its end: the chance that
 // it is played, that it is the fight's last, and that it is played with k
 // exchanges still to come in its round.
 struct Rounds {
@@ -572,19 +571,27 @@ struct Rounds {
 
 Rounds RoundsOfAFight() {
   Rounds r;
-  for (int a = 2; a <= 5; ++a)
-    for (int b = 2; b <= 5; ++b)
-      for (int c = 2; c <= 5; ++c) {
-        const double w = 1.0 / 64;
-        const int ends[3] = {a, a + b, a + b + c};
-        int round = 0;
-        for (int t = 1; t <= ends[2]; ++t) {
-          if (t > ends[round]) ++round;
-          r.played[t] += w;
-          r.left[t][ends[round] - t] += w;
-        }
-        r.last[ends[2]] += w;
-      }
+  // Every choice of the rounds' lengths, equally likely, the first round's
+  // length counting slowest.
+  int choices = 1;
+  for (int round = 0; round < kRounds; ++round) choices *= kExchangeCountChoices;
+  const double w = 1.0 / choices;
+  for (int choice = 0; choice < choices; ++choice) {
+    int ends[kRounds];
+    for (int round = kRounds - 1, rest = choice; round >= 0; --round) {
+      ends[round] = kMinExchangesPerRound + rest % kExchangeCountChoices;
+      rest /= kExchangeCountChoices;
+    }
+    for (int round = 1; round < kRounds; ++round) ends[round] += ends[round - 1];
+    const int length = ends[kRounds - 1];
+    int round = 0;
+    for (int t = 1; t <= length; ++t) {
+      if (t > ends[round]) ++round;
+      r.played[t] += w;
+      r.left[t][ends[round] - t] += w;
+    }
+    r.last[length] += w;
+  }
   return r;
 }
 
@@ -655,8 +662,8 @@ struct Tally {
               double factor, bool knockout) {
     if (from >= to || factor == 0) return;
     const int64_t lo = first + static_cast<int64_t>(from), hi = first + static_cast<int64_t>(to);
-    // Up to the marker (included for a knockout) the marker is added to a
-    // knockout and the total shown as it is; beyond it, the shown total is
+    // Up to the marker (included for a knockout: WithKnockoutMarker) the
+    // marker is added to a knockout and the total shown as it is; beyond it, the shown total is
     // the total less the marker.
     const int64_t cut = std::clamp(knockout ? kMarker + 1 : kMarker, lo, hi);
     Piece(first, w, lo, cut, factor, knockout, knockout ? kMarker : 0, 0);
@@ -730,7 +737,7 @@ Largest LargestTotals(const SideModel& ownSide, const SideModel& enemySide, int6
   // The fight stops at the end of the round in which 60000 is reached, and
   // in the exchange which reaches the knockout threshold.
   Largest l;
-  l.own = std::min(int64_t{kMaxExchanges} * m, kMarker - 1 + 5 * m);
+  l.own = std::min(int64_t{kMaxExchanges} * m, kMarker - 1 + kMaxExchangesPerRound * m);
   if (threshold != kNoThreshold) l.own = std::min(l.own, threshold - 1 + m);
   l.enemy = kMaxExchanges * perExchange(enemySide);
   return l;
@@ -792,7 +799,7 @@ struct Workspace {
 };
 
 int64_t ThresholdOf(const FighterStats& enemy) {
-  return KnockoutPossible(enemy.lifePoints) ? int64_t{enemy.lifePoints} - 9 : kNoThreshold;
+  return KnockoutPossible(enemy.lifePoints) ? KnockoutThreshold(enemy.lifePoints) : kNoThreshold;
 }
 
 // `full`: the draw, the loss, the means and the distributions too; without
