@@ -8,6 +8,7 @@
 
 #include "engine/exact_odds_detail.h"
 #include "exact_fft.h"
+#include "exact_wins.h"
 #include "engine/fight_rules.h"
 
 // How the fight is computed. The own and the enemy damage of an exchange are
@@ -812,30 +813,6 @@ OddsKey KeyOf(const FighterStats& own, const FighterStats& enemy) {
   return {KeyOf(SideOf(own, enemy)), KeyOf(SideOf(enemy, own)), ThresholdOf(enemy)};
 }
 
-int32_t& FieldOf(FighterStats& f, Stat stat) {
-  switch (stat) {
-    case Stat::strength:
-      return f.strength;
-    case Stat::skill:
-      return f.skill;
-    case Stat::agility:
-      return f.agility;
-    case Stat::constitution:
-      return f.constitution;
-    case Stat::charisma:
-      return f.charisma;
-    case Stat::armour:
-      return f.armour;
-    case Stat::damageMin:
-      return f.damageMin;
-    case Stat::damageMax:
-      return f.damageMax;
-    case Stat::lifePoints:
-      return f.lifePoints;
-  }
-  return f.lifePoints;
-}
-
 }  // namespace
 
 namespace exact_detail {
@@ -852,42 +829,13 @@ ExactOdds ComputeExactOdds(const FighterStats& own, const FighterStats& enemy,
   return Compute(own, enemy, Convolution::Automatic, stop);
 }
 
-WilsonInterval Wilson95(int64_t successes, int64_t trials) {
-  if (trials <= 0) return {0, 1};
-  const int64_t k = std::clamp<int64_t>(successes, 0, trials);
-  constexpr double z = 1.959963984540054;
-  const double n = static_cast<double>(trials);
-  const double p = static_cast<double>(k) / n;
-  const double z2n = z * z / n;
-  const double centre = (p + z2n / 2) / (1 + z2n);
-  const double half = z / (1 + z2n) * std::sqrt(p * (1 - p) / n + z2n / (4 * n));
-  return {k == 0 ? 0.0 : std::max(0.0, centre - half),
-          k == trials ? 1.0 : std::min(1.0, centre + half)};
-}
+namespace exact_detail {
 
-bool StatPlaysInFight(Side side, Stat stat) {
-  switch (stat) {
-    case Stat::strength:
-    case Stat::constitution:
-      return false;
-    case Stat::lifePoints:
-      return side == Side::Enemy;
-    default:
-      return true;
-  }
-}
-
-std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
-                                    std::stop_token stop) {
-  return AdviseStats(own, enemy, ComputeExactOdds(own, enemy, stop), stop);
-}
-
-std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
-                                    const ExactOdds& now, std::stop_token stop) {
-  // Only the win chance of a raise is shown, and many raises change nothing
-  // the fight uses: each distinct fight is worked out once, win chances only.
-  // Those that leave the own attacks as they are (raises of agility and
-  // armour change the enemy's) share the stepping of the own fights.
+std::vector<WinChance> WinChances(std::span<const FighterStats> owns, const FighterStats& enemy,
+                                  const ExactOdds& first, std::stop_token stop) {
+  // Each distinct fight is worked out once, win chances only. Those that
+  // leave the own attacks as they are (raises of agility and armour change the
+  // enemy's) share the stepping of the own fights.
   struct Known {
     OddsKey key;
     Matchup matchup;
@@ -897,23 +845,15 @@ std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats&
     std::string reason;
   };
   std::vector<Known> known;
-  if (now.available) known.push_back({KeyOf(own, enemy), {own, enemy}, true, true, now.Win(), {}});
-  auto raise = [&](Stat stat, int32_t by) {
-    FighterStats raised = own;
-    int32_t& field = FieldOf(raised, stat);
-    field = WrapAdd(field, by);
-    return raised;
-  };
-  auto find = [&](const OddsKey& key) {
-    return std::find_if(known.begin(), known.end(), [&](const Known& k) { return k.key == key; });
-  };
-  if (now.available)
-    for (Stat stat : kAdvisedStats)
-      for (int32_t by : {1, 10}) {
-        const FighterStats raised = raise(stat, by);
-        const OddsKey key = KeyOf(raised, enemy);
-        if (find(key) == known.end()) known.push_back({key, {raised, enemy}, false, false, 0, {}});
-      }
+  known.push_back({KeyOf(owns[0], enemy), {owns[0], enemy}, true, true, first.Win(), {}});
+  std::vector<std::size_t> knownOf(owns.size(), 0);
+  for (std::size_t o = 1; o < owns.size(); ++o) {
+    const OddsKey key = KeyOf(owns[o], enemy);
+    const auto found =
+        std::find_if(known.begin(), known.end(), [&](const Known& k) { return k.key == key; });
+    knownOf[o] = static_cast<std::size_t>(found - known.begin());
+    if (found == known.end()) known.push_back({key, {owns[o], enemy}, false, false, 0, {}});
+  }
   Workspace work;
   for (std::size_t i = 0; i < known.size(); ++i) {
     if (known[i].done) continue;
@@ -935,25 +875,15 @@ std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats&
       k.reason = odds[g].reason;
     }
   }
-  std::vector<StatAdvice> advice;
-  for (Stat stat : kAdvisedStats) {
-    StatAdvice a;
-    a.stat = stat;
-    a.reason = now.reason;
-    if (now.available) {
-      a.now = now.Win();
-      const Known& one = *find(KeyOf(raise(stat, 1), enemy));
-      const Known& ten = *find(KeyOf(raise(stat, 10), enemy));
-      a.plus1 = one.win;
-      a.plus10 = ten.win;
-      a.plus1Available = one.available;
-      a.plus10Available = ten.available;
-      a.available = one.available && ten.available;
-      a.reason = !one.available ? one.reason : ten.reason;
-    }
-    advice.push_back(std::move(a));
+  std::vector<WinChance> chances;
+  chances.reserve(owns.size());
+  for (std::size_t o = 0; o < owns.size(); ++o) {
+    const Known& k = known[knownOf[o]];
+    chances.push_back({k.available, k.win, k.reason});
   }
-  return advice;
+  return chances;
 }
+
+}  // namespace exact_detail
 
 }  // namespace arbalon

@@ -53,6 +53,32 @@ enum class Stat : uint8_t {
 inline constexpr std::size_t kStatCount = kPageStatCount + 1;
 static_assert(static_cast<std::size_t>(Stat::lifePoints) == kPageStatCount);
 
+// A fighter's number by its name; `Stats` is FighterStats, const or not.
+template <class Stats>
+auto& FighterNumber(Stats& f, Stat stat) {
+  switch (stat) {
+    case Stat::strength:
+      return f.strength;
+    case Stat::skill:
+      return f.skill;
+    case Stat::agility:
+      return f.agility;
+    case Stat::constitution:
+      return f.constitution;
+    case Stat::charisma:
+      return f.charisma;
+    case Stat::armour:
+      return f.armour;
+    case Stat::damageMin:
+      return f.damageMin;
+    case Stat::damageMax:
+      return f.damageMax;
+    case Stat::lifePoints:
+      return f.lifePoints;
+  }
+  return f.lifePoints;
+}
+
 // Where a fight takes each number, at the moment it needs it.
 class FighterSource {
  public:
