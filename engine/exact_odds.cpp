@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "engine/exact_odds_detail.h"
+#include "engine/fight_rules.h"
 #include "exact_fft.h"
 #include "exact_wins.h"
-#include "engine/fight_rules.h"
 
 // How the fight is computed. The own and the enemy damage of an exchange are
 // independent; what couples them is only how many exchanges are played, and
