@@ -6,6 +6,7 @@
 #include "config/file_io.h"
 #include "config/paths.h"
 #include "engine/codepage.h"
+#include "engine/fight_rules.h"
 
 namespace arbalon {
 namespace {
@@ -155,14 +156,14 @@ std::variant<Opponent, std::string> ReadRow(const Record& r, const Columns& c) {
   Opponent o;
   o.nameCell = std::string(cell(c.known[0]));
   o.name = NameText(o.nameCell);
-  for (std::size_t k = 1; k <= 8; ++k) {
+  for (std::size_t k = 1; k <= kPageStatCount; ++k) {
     const std::string_view text = cell(c.known[k]);
     if (Trimmed(text).empty()) continue;  // an empty field reads as 0, as in the window
     const std::optional<int32_t> v = WholeNumber(text);
     if (!v) return std::string(kOpponentColumns[k]) + " is not a whole number";
     *StatField(o.stats, k) = *v;
   }
-  const std::string_view life = cell(c.known[9]);
+  const std::string_view life = cell(c.known[kPageStatCount + 1]);  // after name and stats
   if (!Trimmed(life).empty()) {
     const std::optional<int32_t> v = WholeNumber(life);
     if (!v) return std::string("lifePoints is not a whole number");
@@ -273,7 +274,7 @@ std::string SerializeOpponentsFile(const OpponentsFile& file) {
     const Opponent& o = std::get<Opponent>(e);
     AppendCell(out, CellOfName(o.name, o.nameCell), sep);
     FighterStats s = o.stats;
-    for (std::size_t k = 1; k <= 8; ++k) {
+    for (std::size_t k = 1; k <= kPageStatCount; ++k) {
       out += sep;
       out += std::to_string(*StatField(s, k));
     }

@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::string_view kMain = "Main";
 constexpr std::string_view kChar = "Char";
-constexpr std::string_view kOwnStatKeys[8] = {"Sila",    "Umenie",  "Lovkost",  "Vinoslivost",
-                                              "Harizma", "Dospehi", "UronDown", "UronUp"};
+constexpr std::string_view kOwnStatKeys[kPageStatCount] = {
+    "Sila", "Umenie", "Lovkost", "Vinoslivost", "Harizma", "Dospehi", "UronDown", "UronUp"};
 
 // An integer setting as the private-profile reader takes it: an optional sign
 // and digits; anything that is no number counts as missing.
@@ -46,7 +46,8 @@ Settings SettingsOf(const IniFile& file) {
   const std::string layout = file.Text(kMain, "Brouser", "FireFox");
   settings.browserLayout = BrowserLayoutFromName(layout) ? layout : std::string();
   settings.languageFile = file.Text(kMain, "Language", "English.lng");
-  for (std::size_t i = 0; i < 8; ++i) settings.ownStats[i] = file.Text(kChar, kOwnStatKeys[i], "");
+  for (std::size_t i = 0; i < kPageStatCount; ++i)
+    settings.ownStats[i] = file.Text(kChar, kOwnStatKeys[i], "");
   return settings;
 }
 
@@ -61,7 +62,8 @@ std::optional<std::string> WriteOver(const std::string& path, std::string_view o
   file.SetValue(kMain, "Brouser", settings.browserLayout);
   file.SetValue(kMain, "Language", settings.languageFile);
   file.SetValue(kMain, "InstantSimulate", settings.instantSimulate ? "1" : "0");
-  for (std::size_t i = 0; i < 8; ++i) file.SetValue(kChar, kOwnStatKeys[i], settings.ownStats[i]);
+  for (std::size_t i = 0; i < kPageStatCount; ++i)
+    file.SetValue(kChar, kOwnStatKeys[i], settings.ownStats[i]);
   if (!platform::ReplaceFileAtomically(path, file.Bytes())) return WriteFailure(path);
   return std::nullopt;
 }
@@ -106,7 +108,7 @@ SettingsMerge MergeIntoSettingsFile(Settings& settings, const SettingsChanges& c
   if (!changes.browserLayout) settings.browserLayout = stored.browserLayout;
   if (!changes.instantSimulate) settings.instantSimulate = stored.instantSimulate;
   if (!changes.languageFile) settings.languageFile = stored.languageFile;
-  for (std::size_t i = 0; i < 8; ++i) {
+  for (std::size_t i = 0; i < kPageStatCount; ++i) {
     if (!changes.ownStats[i]) settings.ownStats[i] = stored.ownStats[i];
   }
   return {true, WriteOver(path, *old, settings)};

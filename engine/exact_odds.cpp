@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
-#include <map>
-#include <numbers>
 #include <span>
 #include <utility>
 
 #include "engine/exact_odds_detail.h"
+#include "engine/fight_rules.h"
+#include "exact_fft.h"
+#include "exact_wins.h"
 
 // How the fight is computed. The own and the enemy damage of an exchange are
 // independent; what couples them is only how many exchanges are played, and
@@ -36,8 +36,6 @@ constexpr int64_t kTwoTo32 = int64_t{1} << 32;
 constexpr int64_t kInt32Max = INT32_MAX;
 constexpr int64_t kMarker = KnockoutMarker;
 constexpr int64_t kNoThreshold = INT64_MAX;
-constexpr int kMaxExchanges = 15;
-constexpr int kMaxLeftInRound = 4;
 
 // ---- one hit ----
 
@@ -117,8 +115,8 @@ struct SideModel {
   bool sloped = false;        // some piece is not flat
   std::vector<double> dense;  // dense[w]: chance an attack adds w
 
-  // Transforms of the exchange's damage by FFT size, for the FFT way.
-  std::map<std::size_t, std::vector<std::complex<double>>> exchangeTransforms;
+  // Transforms of the exchange's damage, for the FFT way.
+  exact_detail::ExchangeTransforms exchangeTransforms;
 };
 
 double HitProbability(double chance) {
@@ -340,228 +338,9 @@ void ExchangeByPrefixSums(const SideModel& s, std::vector<double>& v, Scratch& w
   v.swap(w.two);
 }
 
-// ---- one exchange, by FFT ----
-
-using Complex = std::complex<double>;
-
-// x, y = x + w y, x - w y over `count` places, w taken as its conjugate when
-// sign is -1. The runs do not overlap; saying so lets the loop vectorise.
-void Butterflies(double* __restrict xr, double* __restrict xi, double* __restrict yr,
-                 double* __restrict yi, const double* __restrict wr, const double* __restrict wi,
-                 double sign, std::size_t count) {
-  for (std::size_t k = 0; k < count; ++k) {
-    const double ri = sign * wi[k];
-    const double tr = yr[k] * wr[k] - yi[k] * ri;
-    const double ti = yr[k] * ri + yi[k] * wr[k];
-    yr[k] = xr[k] - tr;
-    yi[k] = xi[k] - ti;
-    xr[k] += tr;
-    xi[k] += ti;
-  }
-}
-
-// Two stages at once over a block of 4 * count places (quarters a0 .. a3):
-// the stage joining halves of `count` with the roots w2, then the one
-// joining halves of 2 * count with the roots w4, whose second half is the
-// first times -i (i for the inverse). One pass over memory for two stages.
-void TwoStages(double* __restrict r0, double* __restrict i0, double* __restrict r1,
-               double* __restrict i1, double* __restrict r2, double* __restrict i2,
-               double* __restrict r3, double* __restrict i3, const double* __restrict w2r,
-               const double* __restrict w2i, const double* __restrict w4r,
-               const double* __restrict w4i, double sign, std::size_t count) {
-  for (std::size_t k = 0; k < count; ++k) {
-    const double ar = w2r[k], ai = sign * w2i[k];
-    const double t1r = r1[k] * ar - i1[k] * ai, t1i = r1[k] * ai + i1[k] * ar;
-    const double t3r = r3[k] * ar - i3[k] * ai, t3i = r3[k] * ai + i3[k] * ar;
-    const double b0r = r0[k] + t1r, b0i = i0[k] + t1i;
-    const double b1r = r0[k] - t1r, b1i = i0[k] - t1i;
-    const double b2r = r2[k] + t3r, b2i = i2[k] + t3i;
-    const double b3r = r2[k] - t3r, b3i = i2[k] - t3i;
-    const double cr = w4r[k], ci = sign * w4i[k];
-    const double u2r = b2r * cr - b2i * ci, u2i = b2r * ci + b2i * cr;
-    // b3 times the root and -i (i for the inverse).
-    const double v3r = b3r * cr - b3i * ci, v3i = b3r * ci + b3i * cr;
-    const double u3r = sign * v3i, u3i = -sign * v3r;
-    r0[k] = b0r + u2r, i0[k] = b0i + u2i;
-    r2[k] = b0r - u2r, i2[k] = b0i - u2i;
-    r1[k] = b1r + u3r, i1[k] = b1i + u3i;
-    r3[k] = b1r - u3r, i3[k] = b1i - u3i;
-  }
-}
-
-// An iterative radix-2 transform with its roots of unity cached by size. The
-// real and the imaginary parts are kept apart, so that the butterflies of a
-// stage are plain loops over arrays, which vectorise. The distributions are
-// real, so each is transformed as a complex sequence of half its length.
-class Fft {
- public:
-  // In place; n is a power of two, and the inverse includes the division by n.
-  void Transform(double* re, double* im, std::size_t n, bool inverse) {
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-      std::size_t bit = n >> 1;
-      for (; j & bit; bit >>= 1) j ^= bit;
-      j ^= bit;
-      if (i < j) {
-        std::swap(re[i], re[j]);
-        std::swap(im[i], im[j]);
-      }
-    }
-    const double sign = inverse ? -1.0 : 1.0;
-    // The first two stages at once: their roots are 1 and -i (i for the
-    // inverse), so they need no multiplication.
-    for (std::size_t i = 0; i + 3 < n; i += 4) {
-      const double s01r = re[i] + re[i + 1], s01i = im[i] + im[i + 1];
-      const double d01r = re[i] - re[i + 1], d01i = im[i] - im[i + 1];
-      const double s23r = re[i + 2] + re[i + 3], s23i = im[i + 2] + im[i + 3];
-      // (a2 - a3) times -i, or i for the inverse.
-      const double r23r = sign * (im[i + 2] - im[i + 3]);
-      const double r23i = -sign * (re[i + 2] - re[i + 3]);
-      re[i] = s01r + s23r, im[i] = s01i + s23i;
-      re[i + 2] = s01r - s23r, im[i + 2] = s01i - s23i;
-      re[i + 1] = d01r + r23r, im[i + 1] = d01i + r23i;
-      re[i + 3] = d01r - r23r, im[i + 3] = d01i - r23i;
-    }
-    const StageRoots& roots = RootsOfStages(n);
-    std::size_t half = n < 4 ? 1 : 4;
-    for (; 4 * half <= n; half <<= 2) {
-      const double* const w2r = roots.re.data() + half;
-      const double* const w2i = roots.im.data() + half;
-      const double* const w4r = roots.re.data() + 2 * half;
-      const double* const w4i = roots.im.data() + 2 * half;
-      for (std::size_t i = 0; i < n; i += 4 * half) {
-        double* const r = re + i;
-        double* const m = im + i;
-        TwoStages(r, m, r + half, m + half, r + 2 * half, m + 2 * half, r + 3 * half, m + 3 * half,
-                  w2r, w2i, w4r, w4i, sign, half);
-      }
-    }
-    for (; half < n; half <<= 1) {
-      // e^(-i pi k / half) for k < half.
-      const double* const wr = roots.re.data() + half;
-      const double* const wi = roots.im.data() + half;
-      for (std::size_t i = 0; i < n; i += 2 * half)
-        Butterflies(re + i, im + i, re + i + half, im + i + half, wr, wi, sign, half);
-    }
-    if (inverse) {
-      const double scale = 1.0 / static_cast<double>(n);
-      for (std::size_t i = 0; i < n; ++i) re[i] *= scale, im[i] *= scale;
-    }
-  }
-
-  // The transform of n real values (x padded with zeros), as its first
-  // n / 2 + 1 values: the others mirror them. n is a power of two, 4 or more.
-  void RealForward(const std::vector<double>& x, std::size_t n, std::vector<Complex>& out) {
-    const std::size_t m = n / 2;
-    auto at = [&](std::size_t i) { return i < x.size() ? x[i] : 0.0; };
-    re_.resize(m);
-    im_.resize(m);
-    for (std::size_t j = 0; j < m; ++j) re_[j] = at(2 * j), im_[j] = at(2 * j + 1);
-    Transform(re_.data(), im_.data(), m, false);
-    const std::vector<Complex>& w = Roots(n);
-    out.resize(m + 1);
-    for (std::size_t k = 0; k <= m; ++k) {
-      // The transforms of the even and the odd values, from the one of both.
-      const std::size_t a = k == m ? 0 : k, b = k == 0 ? 0 : m - k;
-      const Complex even = {(re_[a] + re_[b]) / 2, (im_[a] - im_[b]) / 2};
-      const Complex odd = {(im_[a] + im_[b]) / 2, (re_[b] - re_[a]) / 2};
-      const Complex t = Times(w[k], odd);
-      out[k] = {even.real() + t.real(), even.imag() + t.imag()};
-    }
-  }
-
-  // The n real values whose transform RealForward gave.
-  void RealInverse(const std::vector<Complex>& spectrum, std::size_t n, std::vector<double>& out) {
-    const std::size_t m = n / 2;
-    const std::vector<Complex>& w = Roots(n);
-    re_.resize(m);
-    im_.resize(m);
-    for (std::size_t k = 0; k < m; ++k) {
-      const Complex x = spectrum[k], c = std::conj(spectrum[m - k]);
-      const Complex even = {(x.real() + c.real()) / 2, (x.imag() + c.imag()) / 2};
-      const Complex odd =
-          Times({(x.real() - c.real()) / 2, (x.imag() - c.imag()) / 2}, std::conj(w[k]));
-      re_[k] = even.real() - odd.imag();
-      im_[k] = even.imag() + odd.real();
-    }
-    Transform(re_.data(), im_.data(), m, true);
-    out.resize(n);
-    for (std::size_t j = 0; j < m; ++j) out[2 * j] = re_[j], out[2 * j + 1] = im_[j];
-  }
-
-  static Complex Times(Complex a, Complex b) {
-    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
-  }
-
- private:
-  // e^(-2 pi i k / n) for k = 0 .. n / 2.
-  const std::vector<Complex>& Roots(std::size_t n) {
-    std::vector<Complex>& r = roots_[n];
-    if (r.empty()) {
-      r.resize(n / 2 + 1);
-      for (std::size_t k = 0; k < r.size(); ++k)
-        r[k] = std::polar(1.0, -2 * std::numbers::pi * static_cast<double>(k) / n);
-    }
-    return r;
-  }
-
-  // Every stage's roots side by side, so that a stage reads them in order:
-  // those of the stage that joins halves of size h start at h.
-  struct StageRoots {
-    std::vector<double> re, im;
-  };
-  const StageRoots& RootsOfStages(std::size_t n) {
-    StageRoots& s = stageRoots_[n];
-    if (s.re.empty() && n > 1) {
-      const std::vector<Complex>& r = Roots(n);
-      s.re.resize(n);
-      s.im.resize(n);
-      for (std::size_t h = 1; h < n; h <<= 1)
-        for (std::size_t k = 0; k < h; ++k) {
-          s.re[h + k] = r[k * (n / (2 * h))].real();
-          s.im[h + k] = r[k * (n / (2 * h))].imag();
-        }
-    }
-    return s;
-  }
-
-  std::map<std::size_t, std::vector<Complex>> roots_;
-  std::map<std::size_t, StageRoots> stageRoots_;
-  std::vector<double> re_, im_;
-};
-
-std::size_t PowerOfTwoAtLeast(std::size_t n) {
-  std::size_t p = 4;
-  while (p < n) p <<= 1;
-  return p;
-}
-
-struct FftScratch {
-  Fft fft;
-  std::vector<Complex> spectrum;
-  std::vector<double> values;
-};
-
-void ExchangeByFft(SideModel& s, std::vector<double>& v, FftScratch& w) {
-  if (s.maxDealt == 0) return;
-  const std::size_t growth = static_cast<std::size_t>(s.maxDealt) * (s.doubleAttack > 0 ? 2 : 1);
-  const std::size_t outSize = v.size() + growth;
-  const std::size_t n = PowerOfTwoAtLeast(outSize);
-  std::vector<Complex>& x = s.exchangeTransforms[n];
-  if (x.empty()) {
-    w.fft.RealForward(s.dense, n, x);
-    const double q = s.doubleAttack;
-    for (Complex& a : x) a = (1 - q) * a + q * Fft::Times(a, a);
-  }
-  w.fft.RealForward(v, n, w.spectrum);
-  for (std::size_t i = 0; i < w.spectrum.size(); ++i)
-    w.spectrum[i] = Fft::Times(w.spectrum[i], x[i]);
-  w.fft.RealInverse(w.spectrum, n, w.values);
-  v.assign(w.values.begin(), w.values.begin() + static_cast<std::ptrdiff_t>(outSize));
-}
-
 // ---- the round lengths ----
 
-// For exchange t (1 .. 15) of a fight that runs to its end: the chance that
+// For exchange t (1 .. kMaxExchanges) of a fight that runs to its end: the chance that
 // it is played, that it is the fight's last, and that it is played with k
 // exchanges still to come in its round.
 struct Rounds {
@@ -572,19 +351,27 @@ struct Rounds {
 
 Rounds RoundsOfAFight() {
   Rounds r;
-  for (int a = 2; a <= 5; ++a)
-    for (int b = 2; b <= 5; ++b)
-      for (int c = 2; c <= 5; ++c) {
-        const double w = 1.0 / 64;
-        const int ends[3] = {a, a + b, a + b + c};
-        int round = 0;
-        for (int t = 1; t <= ends[2]; ++t) {
-          if (t > ends[round]) ++round;
-          r.played[t] += w;
-          r.left[t][ends[round] - t] += w;
-        }
-        r.last[ends[2]] += w;
-      }
+  // Every choice of the rounds' lengths, equally likely, the first round's
+  // length counting slowest.
+  int choices = 1;
+  for (int round = 0; round < kRounds; ++round) choices *= kExchangeCountChoices;
+  const double w = 1.0 / choices;
+  for (int choice = 0; choice < choices; ++choice) {
+    int ends[kRounds];
+    for (int round = kRounds - 1, rest = choice; round >= 0; --round) {
+      ends[round] = kMinExchangesPerRound + rest % kExchangeCountChoices;
+      rest /= kExchangeCountChoices;
+    }
+    for (int round = 1; round < kRounds; ++round) ends[round] += ends[round - 1];
+    const int length = ends[kRounds - 1];
+    int round = 0;
+    for (int t = 1; t <= length; ++t) {
+      if (t > ends[round]) ++round;
+      r.played[t] += w;
+      r.left[t][ends[round] - t] += w;
+    }
+    r.last[length] += w;
+  }
   return r;
 }
 
@@ -655,8 +442,8 @@ struct Tally {
               double factor, bool knockout) {
     if (from >= to || factor == 0) return;
     const int64_t lo = first + static_cast<int64_t>(from), hi = first + static_cast<int64_t>(to);
-    // Up to the marker (included for a knockout) the marker is added to a
-    // knockout and the total shown as it is; beyond it, the shown total is
+    // Up to the marker (included for a knockout: WithKnockoutMarker) the
+    // marker is added to a knockout and the total shown as it is; beyond it, the shown total is
     // the total less the marker.
     const int64_t cut = std::clamp(knockout ? kMarker + 1 : kMarker, lo, hi);
     Piece(first, w, lo, cut, factor, knockout, knockout ? kMarker : 0, 0);
@@ -730,7 +517,7 @@ Largest LargestTotals(const SideModel& ownSide, const SideModel& enemySide, int6
   // The fight stops at the end of the round in which 60000 is reached, and
   // in the exchange which reaches the knockout threshold.
   Largest l;
-  l.own = std::min(int64_t{kMaxExchanges} * m, kMarker - 1 + 5 * m);
+  l.own = std::min(int64_t{kMaxExchanges} * m, kMarker - 1 + kMaxExchangesPerRound * m);
   if (threshold != kNoThreshold) l.own = std::min(l.own, threshold - 1 + m);
   l.enemy = kMaxExchanges * perExchange(enemySide);
   return l;
@@ -792,7 +579,7 @@ struct Workspace {
 };
 
 int64_t ThresholdOf(const FighterStats& enemy) {
-  return KnockoutPossible(enemy.lifePoints) ? int64_t{enemy.lifePoints} - 9 : kNoThreshold;
+  return KnockoutPossible(enemy.lifePoints) ? KnockoutThreshold(enemy.lifePoints) : kNoThreshold;
 }
 
 // `full`: the draw, the loss, the means and the distributions too; without
@@ -834,10 +621,10 @@ std::vector<ExactOdds> ComputeAll(std::span<const Matchup> matchups, Convolution
   }
   work.Prepare(largest, reach, held.size());
   Scratch& scratch = work.scratch;
-  FftScratch fft;
+  exact_detail::FftConvolution fft;
   auto exchange = [&](SideModel& side, std::vector<double>& v) {
     if (useFft)
-      ExchangeByFft(side, v, fft);
+      fft.Exchange(side.dense, side.doubleAttack, side.exchangeTransforms, v);
     else
       ExchangeByPrefixSums(side, v, scratch);
   };
@@ -1026,30 +813,6 @@ OddsKey KeyOf(const FighterStats& own, const FighterStats& enemy) {
   return {KeyOf(SideOf(own, enemy)), KeyOf(SideOf(enemy, own)), ThresholdOf(enemy)};
 }
 
-int32_t& FieldOf(FighterStats& f, Stat stat) {
-  switch (stat) {
-    case Stat::strength:
-      return f.strength;
-    case Stat::skill:
-      return f.skill;
-    case Stat::agility:
-      return f.agility;
-    case Stat::constitution:
-      return f.constitution;
-    case Stat::charisma:
-      return f.charisma;
-    case Stat::armour:
-      return f.armour;
-    case Stat::damageMin:
-      return f.damageMin;
-    case Stat::damageMax:
-      return f.damageMax;
-    case Stat::lifePoints:
-      return f.lifePoints;
-  }
-  return f.lifePoints;
-}
-
 }  // namespace
 
 namespace exact_detail {
@@ -1066,42 +829,13 @@ ExactOdds ComputeExactOdds(const FighterStats& own, const FighterStats& enemy,
   return Compute(own, enemy, Convolution::Automatic, stop);
 }
 
-WilsonInterval Wilson95(int64_t successes, int64_t trials) {
-  if (trials <= 0) return {0, 1};
-  const int64_t k = std::clamp<int64_t>(successes, 0, trials);
-  constexpr double z = 1.959963984540054;
-  const double n = static_cast<double>(trials);
-  const double p = static_cast<double>(k) / n;
-  const double z2n = z * z / n;
-  const double centre = (p + z2n / 2) / (1 + z2n);
-  const double half = z / (1 + z2n) * std::sqrt(p * (1 - p) / n + z2n / (4 * n));
-  return {k == 0 ? 0.0 : std::max(0.0, centre - half),
-          k == trials ? 1.0 : std::min(1.0, centre + half)};
-}
+namespace exact_detail {
 
-bool StatPlaysInFight(Side side, Stat stat) {
-  switch (stat) {
-    case Stat::strength:
-    case Stat::constitution:
-      return false;
-    case Stat::lifePoints:
-      return side == Side::Enemy;
-    default:
-      return true;
-  }
-}
-
-std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
-                                    std::stop_token stop) {
-  return AdviseStats(own, enemy, ComputeExactOdds(own, enemy, stop), stop);
-}
-
-std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats& enemy,
-                                    const ExactOdds& now, std::stop_token stop) {
-  // Only the win chance of a raise is shown, and many raises change nothing
-  // the fight uses: each distinct fight is worked out once, win chances only.
-  // Those that leave the own attacks as they are (raises of agility and
-  // armour change the enemy's) share the stepping of the own fights.
+std::vector<WinChance> WinChances(std::span<const FighterStats> owns, const FighterStats& enemy,
+                                  const ExactOdds& first, std::stop_token stop) {
+  // Each distinct fight is worked out once, win chances only. Those that
+  // leave the own attacks as they are (raises of agility and armour change the
+  // enemy's) share the stepping of the own fights.
   struct Known {
     OddsKey key;
     Matchup matchup;
@@ -1111,23 +845,15 @@ std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats&
     std::string reason;
   };
   std::vector<Known> known;
-  if (now.available) known.push_back({KeyOf(own, enemy), {own, enemy}, true, true, now.Win(), {}});
-  auto raise = [&](Stat stat, int32_t by) {
-    FighterStats raised = own;
-    int32_t& field = FieldOf(raised, stat);
-    field = WrapAdd(field, by);
-    return raised;
-  };
-  auto find = [&](const OddsKey& key) {
-    return std::find_if(known.begin(), known.end(), [&](const Known& k) { return k.key == key; });
-  };
-  if (now.available)
-    for (Stat stat : kAdvisedStats)
-      for (int32_t by : {1, 10}) {
-        const FighterStats raised = raise(stat, by);
-        const OddsKey key = KeyOf(raised, enemy);
-        if (find(key) == known.end()) known.push_back({key, {raised, enemy}, false, false, 0, {}});
-      }
+  known.push_back({KeyOf(owns[0], enemy), {owns[0], enemy}, true, true, first.Win(), {}});
+  std::vector<std::size_t> knownOf(owns.size(), 0);
+  for (std::size_t o = 1; o < owns.size(); ++o) {
+    const OddsKey key = KeyOf(owns[o], enemy);
+    const auto found =
+        std::find_if(known.begin(), known.end(), [&](const Known& k) { return k.key == key; });
+    knownOf[o] = static_cast<std::size_t>(found - known.begin());
+    if (found == known.end()) known.push_back({key, {owns[o], enemy}, false, false, 0, {}});
+  }
   Workspace work;
   for (std::size_t i = 0; i < known.size(); ++i) {
     if (known[i].done) continue;
@@ -1149,25 +875,15 @@ std::vector<StatAdvice> AdviseStats(const FighterStats& own, const FighterStats&
       k.reason = odds[g].reason;
     }
   }
-  std::vector<StatAdvice> advice;
-  for (Stat stat : kAdvisedStats) {
-    StatAdvice a;
-    a.stat = stat;
-    a.reason = now.reason;
-    if (now.available) {
-      a.now = now.Win();
-      const Known& one = *find(KeyOf(raise(stat, 1), enemy));
-      const Known& ten = *find(KeyOf(raise(stat, 10), enemy));
-      a.plus1 = one.win;
-      a.plus10 = ten.win;
-      a.plus1Available = one.available;
-      a.plus10Available = ten.available;
-      a.available = one.available && ten.available;
-      a.reason = !one.available ? one.reason : ten.reason;
-    }
-    advice.push_back(std::move(a));
+  std::vector<WinChance> chances;
+  chances.reserve(owns.size());
+  for (std::size_t o = 0; o < owns.size(); ++o) {
+    const Known& k = known[knownOf[o]];
+    chances.push_back({k.available, k.win, k.reason});
   }
-  return advice;
+  return chances;
 }
+
+}  // namespace exact_detail
 
 }  // namespace arbalon

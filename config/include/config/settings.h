@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/fight_rules.h"
+
 namespace arbalon {
 
 // What is kept from one run to the next, exchanged with the settings file.
@@ -13,7 +15,7 @@ struct Settings {
   std::string languageFile = "English.lng";
   // The own stat texts exactly as the fields hold them: strength, skill,
   // agility, constitution, charisma, armour, damage minimum, damage maximum.
-  std::array<std::string, 8> ownStats;
+  std::array<std::string, kPageStatCount> ownStats;
 };
 
 // The executable's path with ".ini" in place of its extension (added when it
@@ -39,7 +41,7 @@ struct SettingsChanges {
   bool browserLayout = false;
   bool instantSimulate = false;
   bool languageFile = false;
-  std::array<bool, 8> ownStats{};
+  std::array<bool, kPageStatCount> ownStats{};
 };
 
 // A save after a start that could not read the file: reads it again and

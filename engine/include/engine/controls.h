@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/fight_rules.h"
 #include "engine/numbers.h"
 
 namespace arbalon {
@@ -174,12 +175,12 @@ ControlId FormOf(WindowId window);
 // strength, skill, agility, constitution, charisma, armour, damage minimum and
 // maximum. The read-in fills them in this order, the settings file keeps the
 // own ones in it.
-inline constexpr std::array<ControlId, 8> kOwnStatFields = {
+inline constexpr std::array<ControlId, kPageStatCount> kOwnStatFields = {
     ControlId::edOurStrength,     ControlId::edOurSkill,     ControlId::edOurAgility,
     ControlId::edOurConstitution, ControlId::edOurCharisma,  ControlId::edOurArmour,
     ControlId::edOurDamageMin,    ControlId::edOurDamageMax,
 };
-inline constexpr std::array<ControlId, 8> kEnemyStatFields = {
+inline constexpr std::array<ControlId, kPageStatCount> kEnemyStatFields = {
     ControlId::edEnemyStrength,     ControlId::edEnemySkill,     ControlId::edEnemyAgility,
     ControlId::edEnemyConstitution, ControlId::edEnemyCharisma,  ControlId::edEnemyArmour,
     ControlId::edEnemyDamageMin,    ControlId::edEnemyDamageMax,

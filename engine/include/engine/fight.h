@@ -6,27 +6,16 @@
 #include <optional>
 
 #include "engine/controls.h"
+#include "engine/fight_rules.h"
 #include "engine/fighter.h"
 #include "engine/random_source.h"
 
 namespace arbalon {
 
-inline constexpr int32_t KnockoutMarker = 60000;
-
-// Whether a fight can end in a knockout of an enemy with these life points:
-// only above 24 (an empty field reads as 0).
-constexpr bool KnockoutPossible(int32_t enemyLifePoints) {
-  return enemyLifePoints > 24;
-}
-
 struct FightResult {
   int32_t ownTotal = 0;  // carries KnockoutMarker after a knockout
   int32_t enemyTotal = 0;
 };
-
-inline int32_t StripKnockoutMarker(int32_t total) {
-  return total >= KnockoutMarker ? total - KnockoutMarker : total;
-}
 
 // Attacks made and hits, over a whole batch. 64-bit, so that a batch of
 // billions of attacks still counts them right.
@@ -60,7 +49,35 @@ enum class Stat : uint8_t {
   damageMax,
   lifePoints,
 };
-inline constexpr std::size_t kStatCount = 9;
+// The page's numbers and the life points.
+inline constexpr std::size_t kStatCount = kPageStatCount + 1;
+static_assert(static_cast<std::size_t>(Stat::lifePoints) == kPageStatCount);
+
+// A fighter's number by its name; `Stats` is FighterStats, const or not.
+template <class Stats>
+auto& FighterNumber(Stats& f, Stat stat) {
+  switch (stat) {
+    case Stat::strength:
+      return f.strength;
+    case Stat::skill:
+      return f.skill;
+    case Stat::agility:
+      return f.agility;
+    case Stat::constitution:
+      return f.constitution;
+    case Stat::charisma:
+      return f.charisma;
+    case Stat::armour:
+      return f.armour;
+    case Stat::damageMin:
+      return f.damageMin;
+    case Stat::damageMax:
+      return f.damageMax;
+    case Stat::lifePoints:
+      return f.lifePoints;
+  }
+  return f.lifePoints;
+}
 
 // Where a fight takes each number, at the moment it needs it.
 class FighterSource {

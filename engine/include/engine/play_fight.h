@@ -129,7 +129,7 @@ class DeriveOnChange {
 
 // The most reseeds one fight makes: one at the start, one a round, and two
 // for each hit of at most 15 exchanges of two attacks a side.
-inline constexpr uint32_t kMaxReseedsPerFight = 1 + 3 + 2 * 15 * 2 * 2;
+inline constexpr uint32_t kMaxReseedsPerFight = 1 + kRounds + 2 * kMaxExchanges * 2 * 2;
 
 // One fight: up to three rounds of 2 to 5 exchanges, ended early by a
 // knockout of the enemy. Adds to the counters; the extremes are left to the
@@ -164,9 +164,9 @@ ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounter
   const ArmourAbsorption ownAbsorption = constants.ownAbsorption;
   const ArmourAbsorption enemyAbsorption = constants.enemyAbsorption;
 
-  for (int round = 1; round <= 3; ++round) {
+  for (int round = 1; round <= kRounds; ++round) {
     random.ReservedReseed();
-    const int32_t exchanges = random.Random(4) + 2;
+    const int32_t exchanges = random.Random(kExchangeCountChoices) + kMinExchangesPerRound;
     for (int32_t exchange = 0; exchange < exchanges; ++exchange) {
       const int32_t ownCharisma = fighters.Number(Side::Own, Stat::charisma);
       const int32_t enemyCharisma = fighters.Number(Side::Enemy, Stat::charisma);
@@ -194,8 +194,8 @@ ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounter
       }
 
       const int32_t lifePoints = fighters.Number(Side::Enemy, Stat::lifePoints);
-      if (KnockoutPossible(lifePoints) && lifePoints < WrapAdd(ownTotal, 10)) {
-        if (ownTotal <= KnockoutMarker) ownTotal = WrapAdd(ownTotal, KnockoutMarker);
+      if (KnocksOut(ownTotal, lifePoints)) {
+        ownTotal = WithKnockoutMarker(ownTotal);
         break;
       }
     }

@@ -9,6 +9,7 @@
 #include "config/browser_layout.h"
 #include "config/language.h"
 #include "engine/controls.h"
+#include "engine/fight_rules.h"
 #include "import/clipboard.h"
 
 namespace arbalon {
@@ -32,7 +33,7 @@ StatMarkers StatMarkersFor(std::optional<BrowserLayout> layout);
 
 // Strength, skill, agility, constitution, charisma, armour, damage minimum,
 // damage maximum, as a page gives them.
-using PageValues = std::array<int32_t, 8>;
+using PageValues = std::array<int32_t, kPageStatCount>;
 
 // The eight values after the labels; a label the page lacks gives 0.
 PageValues ExtractPageValues(std::string_view page, const TParseOption& labels,
