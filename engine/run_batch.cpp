@@ -32,8 +32,12 @@
 namespace arbalon {
 namespace {
 
-// Fights a thread must have at least before a batch takes more than one.
-constexpr int64_t kFightsPerThread = 8192;
+// The automatic choice: a batch of fewer fights stays on one thread, where
+// starting and ending threads costs more than they save (engine_bench's
+// BM_SmallBatchThreads: all cores break even near 6000 fights), and each
+// thread gets at least kFightsPerThread.
+constexpr int64_t kMinSpreadFights = 8192;
+constexpr int64_t kFightsPerThread = 2048;
 constexpr int64_t kMaxBatchThreads = 256;
 
 // The window through its virtual calls: any Controls.
@@ -232,8 +236,9 @@ struct alignas(64) Lane {
   SimulationSummary gathered;
 };
 
-// The clock's draws: one source a thread, its lane kept apart.
-struct ClockDraws {
+// The clock's draws: one source a thread, its lane kept apart. Each on a
+// cache line of its own, as a fight writes its source back.
+struct alignas(64) ClockDraws {
   LaneRandomSource random;
   ClockDraws(int lane, uint64_t (*clock)())
       : random(MakeLaneSource(static_cast<uint32_t>(lane), clock ? clock : MonotonicNow)) {}
@@ -241,7 +246,7 @@ struct ClockDraws {
 };
 
 // Seeded draws: a fresh source for every block.
-struct SeededDraws {
+struct alignas(64) SeededDraws {
   uint64_t seed;
   SeededRandomSource random = MakeSeededSource(seed, 0);
   SeededRandomSource& ForBlock(int64_t block) {
@@ -536,11 +541,8 @@ int UsableCores() {
 int BatchThreads(const BatchOptions& options, int64_t count) {
   if (count <= 1) return 1;
   int64_t threads = options.threads;
-  if (threads <= 0) {
-    // Below this many fights a thread, starting and ending the threads costs
-    // more than it saves.
-    threads = std::min<int64_t>(UsableCores(), count / kFightsPerThread);
-  }
+  if (threads <= 0)
+    threads = count < kMinSpreadFights ? 1 : std::min<int64_t>(UsableCores(), count / kFightsPerThread);
   const int64_t blocks =
       options.seed ? (count + kBatchBlockFights - 1) / kBatchBlockFights : count;
   return static_cast<int>(std::clamp<int64_t>(std::min(threads, blocks), 1, kMaxBatchThreads));
