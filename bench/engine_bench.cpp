@@ -238,10 +238,21 @@ BENCHMARK(BM_Headless)->Apply(EachMatchup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessOverLimit)->Apply(EachMatchup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessWorker)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ClockReadAtEveryReseed)->Arg(0);
-BENCHMARK(BM_ThreadsSideBySide)->Arg(20000000)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ThreadsSideBySide)
+    ->Arg(20000000)
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK(BM_SmallBatchThreads)
-    ->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Arg(32000)->Arg(64000)
-    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace arbalon

@@ -376,8 +376,7 @@ class Shown {
   }
 
  private:
-  void Include(Window& window, int32_t ownMin, int32_t ownMax, int32_t enemyMin,
-               int32_t enemyMax) {
+  void Include(Window& window, int32_t ownMin, int32_t ownMax, int32_t enemyMin, int32_t enemyMax) {
     auto widen = [&](ControlId id, std::optional<int32_t>& shown, int32_t value, bool lower) {
       if (shown && (lower ? value >= *shown : value <= *shown)) return;
       shown = value;
@@ -542,9 +541,9 @@ int BatchThreads(const BatchOptions& options, int64_t count) {
   if (count <= 1) return 1;
   int64_t threads = options.threads;
   if (threads <= 0)
-    threads = count < kMinSpreadFights ? 1 : std::min<int64_t>(UsableCores(), count / kFightsPerThread);
-  const int64_t blocks =
-      options.seed ? (count + kBatchBlockFights - 1) / kBatchBlockFights : count;
+    threads =
+        count < kMinSpreadFights ? 1 : std::min<int64_t>(UsableCores(), count / kFightsPerThread);
+  const int64_t blocks = options.seed ? (count + kBatchBlockFights - 1) / kBatchBlockFights : count;
   return static_cast<int>(std::clamp<int64_t>(std::min(threads, blocks), 1, kMaxBatchThreads));
 }
 
