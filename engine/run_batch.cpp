@@ -137,17 +137,22 @@ int32_t BeginBatch(Window& window) {
 }
 
 // The fights on the calling thread, each shown as it ends. False when a stop
-// ended them.
+// ended them. The window, the stop and the tally are locals that nothing
+// else reaches: the loop keeps them in registers.
 template <class Window, class Random>
-bool FightsHere(Window& window, std::stop_token& stop, int32_t count, Random& random,
-                SimulationSummary& s) {
+bool FightsHere(Window window, std::stop_token stop, int32_t count, Random& random,
+                SimulationSummary& out) {
+  SimulationSummary s;
   auto fighters = window.Fighters();
   Extremes<Window> extremes(s.extremes);
   DeriveOnChange derive;
   // A 64-bit index: with a count of INT32_MAX a 32-bit one would overflow
   // after the last fight.
   for (int64_t i = 1; i <= count; ++i) {
-    if (stop.stop_requested()) return false;
+    if (stop.stop_requested()) {
+      out = s;
+      return false;
+    }
     window.SetNumber(ControlId::edProgress, static_cast<int32_t>(i));
     const FightResult r = PlayFightTotals(fighters, s.counters, random, derive);
     const int32_t own = StripKnockoutMarker(r.ownTotal);
@@ -159,6 +164,7 @@ bool FightsHere(Window& window, std::stop_token& stop, int32_t count, Random& ra
     s.enemySum += r.enemyTotal;
     ++s.fightsRun;
   }
+  out = s;
   return true;
 }
 
