@@ -33,7 +33,8 @@ struct BlockTally {
 struct BatchOptions {
   // Threads that fight: 0 for one per core this process may use, a batch too
   // small to gain from them staying on one; otherwise up to that many (never
-  // more than there are blocks of fights). 1 is the one thread of old.
+  // more than there are fights, seeded than there are blocks). 1 is the one
+  // thread of old.
   int threads = 0;
   // Draws from a source seeded with this instead of the clock: the same seed,
   // numbers and fight count give the same batch on any number of threads.
@@ -44,9 +45,10 @@ struct BatchOptions {
   std::function<void(const BlockTally&)> onBlock;
 };
 
-// The fights of a batch on several threads come in blocks of this many (the
-// last block may be shorter): claimed one by one by the threads, and, seeded,
-// each drawn from a source of its own.
+// A seeded batch's fights come in blocks of this many (the last may be
+// shorter), each drawn from a source of its own; the threads claim them one
+// by one. On the clock the blocks may be smaller, so that every thread gets
+// several.
 inline constexpr int64_t kBatchBlockFights = 1024;
 
 // The cores this process may run on, as the system reports them; at least 1.
