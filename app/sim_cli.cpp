@@ -249,6 +249,35 @@ std::optional<std::string> ParseLanguage(std::string_view value, Options& option
   return std::nullopt;
 }
 
+// Decimal digits alone, as a whole number from `low` to `high`.
+std::optional<uint64_t> WholeNumber(std::string_view text, uint64_t low, uint64_t high) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> ParseThreads(std::string_view value, Options& options) {
+  const std::optional<uint64_t> threads = WholeNumber(value, 1, kMaxThreads);
+  if (!threads)
+    return Cat({"--threads: ", Quoted(value), " is not a whole number from 1 to ",
+                std::to_string(kMaxThreads)});
+  options.batch.threads = static_cast<int>(*threads);
+  return std::nullopt;
+}
+
+std::optional<std::string> ParseSeed(std::string_view value, Options& options) {
+  const std::optional<uint64_t> seed = WholeNumber(value, 0, UINT64_MAX);
+  if (!seed)
+    return Cat(
+        {"--seed: ", Quoted(value), " is not a whole number from 0 to 18446744073709551615"});
+  options.batch.seed = *seed;
+  return std::nullopt;
+}
+
 const std::vector<OptionSpec>& Table() {
   static const std::vector<OptionSpec> table = {
       {"--read", "FILE",
@@ -364,6 +393,17 @@ const std::vector<OptionSpec>& Table() {
          o.planPoints = std::get<int32_t>(points);
          return std::nullopt;
        }},
+      {"--threads", "N",
+       "Fight the batch on N threads, from 1 to 256 (1: one thread, as before);\n"
+       "default: one per core this process may use, a batch of fewer than 8192\n"
+       "fights staying on one.",
+       ParseThreads},
+      {"--seed", "S",
+       "Draw the batch from a source seeded with S, a whole number from 0 to\n"
+       "18446744073709551615, instead of the clock: the same seed, numbers and\n"
+       "count print the same, whatever --threads says and on every system.\n"
+       "Prints seed=S after the fields (JSON: \"seed\": S).",
+       ParseSeed},
       {"--format", "text|json",
        "Print NAME=VALUE lines and message=TEXT lines (text, the default),\n"
        "or one JSON object {\"fields\": {...}, \"messages\": [...]}, in which the\n"
@@ -427,6 +467,7 @@ std::string UsageText() {
       "                   [--language FILE] [--encoding cp1251|utf-8] [--strict]\n"
       "                   [--set NAME=VALUE]... [--no-batch] [--exact] [--advise]\n"
       "                   [--histogram] [--opponents FILE] [--plan N]\n"
+      "                   [--threads N] [--seed S]\n"
       "                   [--format text|json]\n"
       "\n"
       "Simulates a batch of fights on a window without a screen: reads in the\n"
@@ -621,6 +662,7 @@ std::string ExactJson(const ExactFigures& x) {
 std::string WriteText(const Report& report) {
   std::string out;
   for (const ReportEntry& f : report.fields) out += Cat({f.name, "=", f.text, "\n"});
+  if (report.seed) out += Cat({"seed=", std::to_string(*report.seed), "\n"});
   for (const ReportSection& section : report.sections) {
     for (const ReportEntry& e : section.entries)
       out += Cat({section.name, ".", e.name, "=", e.text, "\n"});
@@ -707,6 +749,7 @@ std::string JsonMembers(const std::vector<ReportEntry>& entries, std::string_vie
 
 std::string WriteJson(const Report& report) {
   std::string out = Cat({"{\n  \"fields\": {", JsonMembers(report.fields, "    "), "\n  },\n"});
+  if (report.seed) out += Cat({"  \"seed\": ", std::to_string(*report.seed), ",\n"});
   for (const ReportSection& section : report.sections) {
     out += Cat(
         {"  ", JsonString(section.name), ": {", JsonMembers(section.entries, "    "), "\n  },\n"});
@@ -747,8 +790,9 @@ std::variant<Report, Failure> Execute(const Options& options, std::istream& in,
   }
   // On this thread: the window is this run's own, and nothing else waits.
   std::optional<SimulationSummary> batch;
-  if (options.runBatch) batch = RunBatch(session.window);
+  if (options.runBatch) batch = RunBatch(session.window, {}, options.batch);
   Report report = MakeReport(session.window, session.window.Messages(), batch);
+  report.seed = options.batch.seed;
   report.exact = MakeExactFigures(options, session.window, batch);
   const FighterStats own = FieldNumbers(session.window, Side::Own);
   if (options.opponents) report.opponents = RankOpponents(own, *options.opponents);

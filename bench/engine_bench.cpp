@@ -109,13 +109,19 @@ void BM_Limit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatchFights);
 }
 
-// RunBatch as arbalon-sim runs it: every number read from the fields at its
-// moment, progress, last totals and extremes written after every fight.
+BatchOptions Threads(int threads) {
+  BatchOptions options;
+  options.threads = threads;
+  return options;
+}
+
+// RunBatch on one thread: every number read from the fields at its moment,
+// progress, last totals and extremes written after every fight.
 void BM_Headless(benchmark::State& state) {
   const Matchup& m = MatchupOf(state);
   HeadlessWindow w;
   SetMatchup(w, m, kBatchFights);
-  for (auto _ : state) benchmark::DoNotOptimize(RunBatch(w));
+  for (auto _ : state) benchmark::DoNotOptimize(RunBatch(w, {}, Threads(1)));
   state.SetItemsProcessed(state.iterations() * kBatchFights);
 }
 
@@ -131,7 +137,7 @@ void BM_HeadlessOverLimit(benchmark::State& state) {
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(LimitFights(m, random));
     const auto t1 = Clock::now();
-    benchmark::DoNotOptimize(RunBatch(w));
+    benchmark::DoNotOptimize(RunBatch(w, {}, Threads(1)));
     const auto t2 = Clock::now();
     limit += t1 - t0;
     headless += t2 - t1;
@@ -171,6 +177,58 @@ void BM_HeadlessWorker(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatchFights);
 }
 
+// Seconds of one batch of `fights` on the sample matchup with these options.
+double BatchSeconds(int32_t fights, const BatchOptions& options) {
+  using Clock = std::chrono::steady_clock;
+  HeadlessWindow w;
+  SetMatchup(w, kMatchups[0], fights);
+  const auto t0 = Clock::now();
+  benchmark::DoNotOptimize(RunBatch(w, {}, options));
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// A large batch on 1, 2, 4 and every usable core, side by side in each
+// iteration so that all see the same load: "x2", "x4" and "xall" are the
+// speed-ups over one thread, "share" the speed-up on every core over the
+// core count. Run it under taskset to choose the cores.
+void BM_ThreadsSideBySide(benchmark::State& state) {
+  const auto fights = static_cast<int32_t>(state.range(0));
+  const int cores = UsableCores();
+  double one = 0, two = 0, four = 0, all = 0;
+  for (auto _ : state) {
+    one += BatchSeconds(fights, Threads(1));
+    if (cores >= 2) two += BatchSeconds(fights, Threads(2));
+    if (cores >= 4) four += BatchSeconds(fights, Threads(4));
+    all += BatchSeconds(fights, Threads(cores));
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["cores"] = cores;
+  state.counters["one_ns"] = one / iterations / fights * 1e9;
+  if (cores >= 2) state.counters["x2"] = one / two;
+  if (cores >= 4) state.counters["x4"] = one / four;
+  state.counters["xall"] = one / all;
+  state.counters["share"] = one / all / cores;
+}
+
+// Small batches on one thread against the same on every core, side by side:
+// "ratio" above 1 where the threads save time. Where it crosses 1 is the
+// smallest batch that the automatic choice spreads.
+void BM_SmallBatchThreads(benchmark::State& state) {
+  const auto fights = static_cast<int32_t>(state.range(0));
+  const int cores = UsableCores();
+  double one = 0, many = 0, automatic = 0;
+  for (auto _ : state) {
+    one += BatchSeconds(fights, Threads(1));
+    many += BatchSeconds(fights, Threads(cores));
+    automatic += BatchSeconds(fights, {});
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["one_us"] = one / iterations * 1e6;
+  state.counters["all_us"] = many / iterations * 1e6;
+  state.counters["auto_us"] = automatic / iterations * 1e6;
+  state.counters["ratio"] = one / many;
+}
+
 void EachMatchup(benchmark::internal::Benchmark* b) {
   for (std::size_t i = 0; i < kMatchups.size(); ++i) b->Arg(static_cast<int64_t>(i));
 }
@@ -180,6 +238,21 @@ BENCHMARK(BM_Headless)->Apply(EachMatchup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessOverLimit)->Apply(EachMatchup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessWorker)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ClockReadAtEveryReseed)->Arg(0);
+BENCHMARK(BM_ThreadsSideBySide)
+    ->Arg(20000000)
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_SmallBatchThreads)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace arbalon

@@ -65,16 +65,18 @@ std::shared_ptr<SimulationWorker> Current() {
 
 }  // namespace
 
-void StartSimulation(Controls& window) {
+void StartSimulation(Controls& window, BatchOptions options) {
   WorkerSlot& slot = Slot();
   std::lock_guard lock(slot.mutex);
   if (slot.worker) slot.worker->StopAndJoin();
   const FighterStats own = FieldNumbers(window, Side::Own);
   const FighterStats enemy = FieldNumbers(window, Side::Enemy);
   slot.worker = std::make_shared<SimulationWorker>(
-      window, [&window, own, enemy](const SimulationSummary& summary) {
+      window,
+      [&window, own, enemy](const SimulationSummary& summary) {
         Note(window, summary, own, enemy);
-      });
+      },
+      std::move(options));
 }
 
 void StopSimulation() {

@@ -4,7 +4,7 @@
 
 namespace arbalon {
 
-uint64_t CoarseClock::Now() {
+uint64_t MonotonicNow() {
   return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 

@@ -3,9 +3,11 @@
 namespace arbalon {
 
 SimulationWorker::SimulationWorker(Controls& window,
-                                   std::function<void(const SimulationSummary&)> ended)
-    : thread_([this, &window, ended = std::move(ended)](std::stop_token stop) {
-        const SimulationSummary summary = RunBatch(window, stop);
+                                   std::function<void(const SimulationSummary&)> ended,
+                                   BatchOptions options)
+    : thread_([this, &window, ended = std::move(ended),
+               options = std::move(options)](std::stop_token stop) {
+        const SimulationSummary summary = RunBatch(window, stop, options);
         if (ended) ended(summary);
         {
           std::lock_guard lock(mutex_);

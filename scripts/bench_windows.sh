@@ -6,7 +6,9 @@
 # - arbalon-sim.exe under Wine against the Linux arbalon-sim on the sample
 #   matchup (that of scripts/run.sh) with 1,000,000 fights, alternately, the
 #   median wall time of each (the Windows one is to be within 1.3 times the
-#   Linux one), and the start-up alone (--no-batch) of each.
+#   Linux one), and the start-up alone (--no-batch) of each; then 20,000,000
+#   fights on --threads 1, on --threads 4 and on every core in both (the
+#   batches now run on every core, so a million fights is mostly start-up).
 #
 #   scripts/bench_windows.sh [runs]      (default: 7)
 #
@@ -61,6 +63,10 @@ if [[ ${1:-} == --in-session ]]; then
   else
     echo "1,000,000 fights: NOT within 1.3 times the Linux time"
   fi
+  for threads in 1 4 "$(nproc)"; do
+    measure "20,000,000 fights, $threads thread(s)" "${matchup[@]}" \
+      --set edSimulationCount=20000000 --threads "$threads"
+  done
   exit 0
 fi
 

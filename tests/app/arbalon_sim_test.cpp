@@ -432,4 +432,80 @@ TEST(ArbalonSim, HelpExitsWithZero) {
   EXPECT_NE(o.out.find("--set NAME=VALUE"), std::string::npos);
 }
 
+std::vector<std::string> SeededRun(const char* count, const char* seed, const char* threads) {
+  auto args = kMatchup;
+  args.insert(args.end(),
+              {"--set", std::string("edSimulationCount=") + count, "--seed", seed, "--threads",
+               threads});
+  return args;
+}
+
+// The same seed gives the same output on any number of threads, and on any
+// system: the figures below are pinned, so the Windows build under Wine
+// must print what the Linux build prints.
+TEST(ArbalonSim, ASeededRunPrintsTheSameWhateverTheThreadsAndTheSystem) {
+  std::string first;
+  for (const char* threads : {"1", "2", "3", "8"}) {
+    const Outcome o = RunSim(SeededRun("50000", "2026", threads));
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    if (first.empty()) first = o.out;
+    EXPECT_EQ(o.out, first) << threads << " threads";
+  }
+  auto f = Fields(first);
+  EXPECT_EQ(f["edProgress"], "50000");
+  EXPECT_EQ(f["edWinChance"], "24.34");
+  EXPECT_EQ(f["edOurAvgDamage"], "29.35");
+  EXPECT_EQ(f["edEnemyAvgDamage"], "40.46");
+  EXPECT_EQ(f["edOurHitRate"], "51.36");
+  EXPECT_EQ(f["edEnemyHitRate"], "51.44");
+  EXPECT_EQ(f["edOurMaxDamage"], "75");
+  EXPECT_EQ(f["edEnemyMaxDamage"], "109");
+  EXPECT_EQ(f["seed"], "2026");
+  // The seed line follows the fields.
+  EXPECT_NE(first.find("edEnemyMaxDamage=109\nseed=2026\n"), std::string::npos);
+
+  const Outcome other = RunSim(SeededRun("50000", "2027", "4"));
+  EXPECT_NE(other.out, first) << "another seed, another batch";
+  const Outcome json = RunSim([] {
+    auto args = SeededRun("3000", "18446744073709551615", "2");
+    args.insert(args.end(), {"--format", "json"});
+    return args;
+  }());
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_NE(json.out.find("\n  },\n  \"seed\": 18446744073709551615,\n  \"messages\""),
+            std::string::npos)
+      << json.out;
+}
+
+TEST(ArbalonSim, WithoutASeedNoSeedIsPrintedAndAnyThreadCountRuns) {
+  for (const char* threads : {"1", "3", "256"}) {
+    auto args = kMatchup;
+    args.insert(args.end(), {"--set", "edSimulationCount=30000", "--threads", threads});
+    const Outcome o = RunSim(args);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    auto f = Fields(o.out);
+    EXPECT_EQ(f["edProgress"], "30000") << threads;
+    EXPECT_EQ(f.count("seed"), 0u);
+    // The model gives 24.2 %; 30000 fights put it within about a point.
+    EXPECT_NEAR(std::stod(f["edWinChance"]), 24.2, 1.6) << threads;
+  }
+}
+
+TEST(ArbalonSim, BadThreadsAndSeedsExitWithTwoAndSayWhy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--threads", "0"},  {"--threads", "-1"},  {"--threads", "257"},
+      {"--threads", "x"},  {"--threads", ""},    {"--threads", "2.5"},
+      {"--threads", "+2"}, {"--seed", "-1"},     {"--seed", "18446744073709551616"},
+      {"--seed", "abc"},   {"--seed", ""},       {"--seed", " 5"},
+      {"--seed", "1e3"},   {"--seed", "99999999999999999999999"},
+  };
+  for (const auto& [option, value] : cases) {
+    const Outcome o = RunSim({std::string(option) + "=" + value});
+    EXPECT_EQ(o.exitCode, 2) << option << " " << value;
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find(option), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("whole number"), std::string::npos) << o.err;
+  }
+}
+
 }  // namespace

@@ -149,6 +149,52 @@ TEST(ParseArguments, TakesOptionsAndKeepsTheSetsInOrder) {
   EXPECT_EQ(s.window.Text(ControlId::edEnemyLifePoints), "");
 }
 
+TEST(ParseArguments, ThreadsAndSeedTakeWholeNumbersInTheirRanges) {
+  const struct {
+    std::vector<std::string_view> args;
+    int threads;
+    std::optional<uint64_t> seed;
+  } good[] = {
+      {{}, 0, std::nullopt},
+      {{"--threads", "1"}, 1, std::nullopt},
+      {{"--threads=256"}, 256, std::nullopt},
+      {{"--threads", "007"}, 7, std::nullopt},
+      {{"--seed", "0"}, 0, 0},
+      {{"--seed=18446744073709551615", "--threads", "3"}, 3, UINT64_MAX},
+      {{"--seed", "5", "--seed", "6"}, 0, 6},  // the last one counts
+  };
+  for (const auto& c : good) {
+    auto r = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<Options>(r)) << std::get<std::string>(r);
+    EXPECT_EQ(std::get<Options>(r).batch.threads, c.threads);
+    EXPECT_EQ(std::get<Options>(r).batch.seed, c.seed);
+  }
+  for (std::vector<std::string_view> bad :
+       {std::vector<std::string_view>{"--threads", "0"}, {"--threads", "-3"}, {"--threads", "257"},
+        {"--threads", "4294967297"}, {"--threads", "four"}, {"--threads="}, {"--threads"},
+        {"--seed", "-1"}, {"--seed", "18446744073709551616"}, {"--seed", "0x10"},
+        {"--seed", "1 "}, {"--seed"}}) {
+    const std::string error = ErrorOf(bad);
+    EXPECT_NE(error.find(bad[0].substr(0, bad[0].find('='))), std::string::npos) << error;
+  }
+}
+
+TEST(Output, TheSeedFollowsTheFieldsInBothWriters) {
+  Report report;
+  report.fields = {{"edOurSkill", "5"}, {"edWinChance", "24.5"}};
+  report.sections = {{"extra", {{"a", "1"}}}};
+  report.seed = 18446744073709551615u;
+  EXPECT_EQ(WriteText(report),
+            "edOurSkill=5\nedWinChance=24.5\nseed=18446744073709551615\nextra.a=1\n");
+  const std::string json = WriteJson(report);
+  EXPECT_NE(json.find("  },\n  \"seed\": 18446744073709551615,\n  \"extra\": {"),
+            std::string::npos)
+      << json;
+  report.seed.reset();
+  EXPECT_EQ(WriteText(report).find("seed"), std::string::npos);
+  EXPECT_EQ(WriteJson(report).find("seed"), std::string::npos);
+}
+
 TEST(ParseArguments, AcceptsEveryInputFieldAndRefusesLetters) {
   for (ControlId id : MainEditBoxes()) {
     const std::string arg = std::string(NameOf(id)) + "=12";

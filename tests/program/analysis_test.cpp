@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -148,6 +149,28 @@ TEST_F(AnalysisTest, TheTipGivesTheLastBatchAndSaysWhenTheFieldsChangedAfterIt) 
   // A text that reads as the same number is no change.
   Type(edEnemyArmour, "200x");
   EXPECT_EQ(Tip().find("changed"), std::string::npos);
+}
+
+// A large batch from the button fights on every core this process may use;
+// the window then shows all of its fights, and its win chance lies where
+// the exact figure says.
+TEST_F(AnalysisTest, ALargeBatchFromTheButtonCountsEveryFightOfAllItsThreads) {
+  StartUp();
+  TypeMatchup();
+  Type(edSimulationCount, "400000");
+  program().Clicked(btnSimulate);
+  WaitForSimulation();
+  fe().DeliverWakes();
+  const std::optional<FinishedBatch> batch = LastFinishedBatch();
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(batch->fightsRun, 400000);
+  EXPECT_EQ(store().Text(edProgress), "400000");
+  EXPECT_TRUE(store().Enabled(btnSimulate));
+  const double exact =
+      ComputeExactOdds(FieldNumbers(store(), Side::Own), FieldNumbers(store(), Side::Enemy)).Win();
+  const double win = std::stod(store().Text(edWinChance)) / 100;
+  EXPECT_NEAR(win, exact, 4.5 * std::sqrt(exact * (1 - exact) / 400000));
+  EXPECT_EQ(TwoDecimals(batch->fightsWon * 100 / 400000.0), store().Text(edWinChance));
 }
 
 TEST_F(AnalysisTest, TypingIsComputedOnceTheInputHasRested) {

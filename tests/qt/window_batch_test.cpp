@@ -129,10 +129,10 @@ TEST_F(WindowBatchTest, ARestartWhileTheErrorBoxIsOpenDoesNotDeadlock) {
   ExpectWidgetsShowTheCopy();
 }
 
-// The window's event loop keeps being served during a long batch: a 5 ms
-// timer's ticks never fall far behind.
-TEST_F(WindowBatchTest, TheEventLoopStaysResponsiveDuringAMillionFights) {
-  C().SetText(edSimulationCount, "1000000");
+// The window's event loop keeps being served during a long batch on every
+// core: a 5 ms timer's ticks never fall far behind.
+TEST_F(WindowBatchTest, TheEventLoopStaysResponsiveDuringALongBatch) {
+  C().SetText(edSimulationCount, "10000000");
   QTimer probe;
   probe.setTimerType(Qt::PreciseTimer);
   probe.setInterval(5);
@@ -166,7 +166,7 @@ TEST_F(WindowBatchTest, TheEventLoopStaysResponsiveDuringAMillionFights) {
   // blocked window thread shows gaps of seconds.
   EXPECT_LT(maxGap / 1'000'000, 250) << "largest gap between 5 ms ticks, ms";
   ExpectWidgetsShowTheCopy();
-  EXPECT_EQ(Fe().Edit(edProgress)->text(), "1000000");
+  EXPECT_EQ(Fe().Edit(edProgress)->text(), "10000000");
 }
 
 }  // namespace

@@ -78,7 +78,11 @@ struct Options {
   std::optional<int32_t> planPoints;
   // Lines for standard error that stop nothing (rows of --opponents left out).
   std::vector<std::string> warnings;
+  // --threads and --seed.
+  BatchOptions batch;
 };
+
+inline constexpr uint64_t kMaxThreads = 256;
 
 // One option: its name, the name of its value (empty when it takes none), its
 // line in the help, and how it changes the options. `parse` returns an error
@@ -141,14 +145,16 @@ struct Report {
   std::optional<ExactFigures> exact;       // beside the batch, when asked for
   std::optional<std::vector<RankedOpponent>> opponents;  // --opponents
   std::optional<StatPlan> plan;                          // --plan
+  std::optional<uint64_t> seed;            // --seed, printed after the fields
 };
 
 // The report of a window: its edit boxes and the messages (code page 1251).
 Report MakeReport(const Controls& window, const std::vector<std::string>& messages,
                   std::optional<SimulationSummary> batch = std::nullopt);
 
-// NAME=VALUE lines of the fields, then the sections' lines, then the exact
-// figures' lines, then one message=TEXT line per message. The exact figures:
+// NAME=VALUE lines of the fields, seed=S when a seed was given, then the
+// sections' lines, then the exact figures' lines, then one message=TEXT line
+// per message. The exact figures:
 // exact.winChance, .knockoutChance, .pointsWinChance, .drawChance and
 // .lossChance in percent, exact.ownAvgDamage, .enemyAvgDamage and
 // .avgExchanges, with a batch interval.winChance=LOW-HIGH (percent, 95 %
@@ -158,9 +164,9 @@ Report MakeReport(const Controls& window, const std::vector<std::string>& messag
 // exact.reason, advise.reason, advise.FIELD.reason or histogram.reason says why.
 std::string WriteText(const Report& report);
 
-// One object: "fields", one object per section, the exact figures' objects
-// ("exact", "interval", "advise", "histogram", their values numbers, the
-// histograms arrays indexed by the total), then "messages". The texts of
+// One object: "fields", "seed" when one was given, one object per section,
+// the exact figures' objects ("exact", "interval", "advise", "histogram",
+// their values numbers, the histograms arrays indexed by the total), then "messages". The texts of
 // numbers (IsNumberText) are numbers, every other text a string.
 std::string WriteJson(const Report& report);
 

@@ -7,6 +7,7 @@
 #include "engine/controls.h"
 #include "engine/fight.h"
 #include "engine/fighter.h"
+#include "engine/run_batch.h"
 
 namespace arbalon {
 
@@ -17,7 +18,7 @@ namespace arbalon {
 
 // Starts RunBatch on `window` and returns at once. A batch still running is
 // stopped and waited for first; it writes nothing after this call returns.
-void StartSimulation(Controls& window);
+void StartSimulation(Controls& window, BatchOptions options = {});
 
 // Stops the running batch, if any (also while it waits on its message box),
 // and waits until it has ended.

@@ -29,16 +29,27 @@ inline uint32_t Select(uint32_t mask, uint32_t a, uint32_t b) {
   return (a & mask) | (b & ~mask);
 }
 
-// The monotonic clock, read at the first reseed and again once
-// kClockReadInterval reseeds have passed, or sooner when reseeds are
-// reserved: between reads the value stands still. Reseeding mixes in its own
-// count, so a counter that has not moved still gives unrelated states; the
-// clock only makes runs differ from each other. Inline, so that a reseed
-// costs no call. Reseeds are numbered from 1 up, one by one.
-class CoarseClock {
+// The monotonic clock's value now (std::chrono::steady_clock's count).
+uint64_t MonotonicNow();
+
+// What the coarse clock reads: the monotonic clock itself.
+struct MonotonicReading {
+  uint64_t operator()() const { return MonotonicNow(); }
+};
+
+// A clock read at the first reseed and again once kClockReadInterval reseeds
+// have passed, or sooner when reseeds are reserved: between reads the value
+// stands still. Reseeding mixes in its own count, so a counter that has not
+// moved still gives unrelated states; the readings only make runs differ
+// from each other. Inline, so that a reseed costs no call. Reseeds are
+// numbered from 1 up, one by one. `Reading` gives the values read.
+template <class Reading>
+class BasicCoarseClock {
  public:
   static constexpr uint32_t kClockReadInterval = 1024;
   static constexpr bool kStandsStillWhenReserved = true;
+
+  explicit BasicCoarseClock(Reading reading = Reading()) : reading_(reading) {}
 
   // The value for reseed number `reseed`.
   uint64_t Read(uint64_t reseed) {
@@ -61,15 +72,18 @@ class CoarseClock {
   Pair ReadTwiceIf(uint32_t /*mask*/, uint64_t /*reseed*/) const { return {value_, value_}; }
 
  private:
-  static uint64_t Now();
   void Refill(uint64_t reseed) {
-    value_ = Now();
+    value_ = reading_();
     nextRead_ = reseed + kClockReadInterval;
   }
 
+  [[no_unique_address]] Reading reading_;
   uint64_t value_ = 0;
   uint64_t nextRead_ = 0;
 };
+
+// The program's coarse clock: the monotonic clock.
+using CoarseClock = BasicCoarseClock<MonotonicReading>;
 
 // The coarse clock as a CounterSource, counting its reads as reseeds.
 class CoarseClockCounter final : public CounterSource {
@@ -323,6 +337,59 @@ class BasicRandomSource {
 
 // The program's generator: the coarse clock, inline.
 using ClockRandomSource = BasicRandomSource<CounterSeeds<CoarseClock>>;
+
+// The sources of a batch's threads. With the clock, each thread has a lane of
+// its own: its readings are the clock's plus an offset that shifts its Weyl
+// sums by lane * 2^40 reseeds, so that threads which read the same value (the
+// clock moves in steps of 100 ns on Windows) draw apart for any batch of
+// fewer than 2^40 reseeds a thread. Seeded, each block of fights reads a
+// fixed mix of the seed, the block and the reading's number instead: the
+// block's fights then depend on those alone, on any system.
+inline constexpr uint64_t LaneOffset(uint32_t lane) {
+  return static_cast<uint64_t>(lane) * (random_detail::kWeylStep << 40);
+}
+
+struct LaneReading {
+  uint64_t (*now)() = MonotonicNow;
+  uint64_t offset = 0;
+  uint64_t operator()() const { return now() + offset; }
+};
+
+namespace random_detail {
+inline constexpr uint64_t Mix64(uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+}  // namespace random_detail
+
+// Reading number `read` (from 0) of block `block` under `seed`. Fixed for
+// good: seeded batches are to come out the same again.
+inline constexpr uint64_t SeededValue(uint64_t seed, uint64_t block, uint64_t read) {
+  using random_detail::Mix64;
+  return Mix64(Mix64(Mix64(seed) + block) + read);
+}
+
+struct SeededReading {
+  uint64_t seed = 0;
+  uint64_t block = 0;
+  uint64_t reads = 0;
+  uint64_t operator()() { return SeededValue(seed, block, reads++); }
+};
+
+using LaneRandomSource = BasicRandomSource<CounterSeeds<BasicCoarseClock<LaneReading>>>;
+using SeededRandomSource = BasicRandomSource<CounterSeeds<BasicCoarseClock<SeededReading>>>;
+
+inline LaneRandomSource MakeLaneSource(uint32_t lane, uint64_t (*now)() = MonotonicNow) {
+  using Clock = BasicCoarseClock<LaneReading>;
+  return LaneRandomSource(CounterSeeds<Clock>(Clock(LaneReading{now, LaneOffset(lane)})));
+}
+
+// A fresh source for one block of a seeded batch.
+inline SeededRandomSource MakeSeededSource(uint64_t seed, uint64_t block) {
+  using Clock = BasicCoarseClock<SeededReading>;
+  return SeededRandomSource(CounterSeeds<Clock>(Clock(SeededReading{seed, block, 0})));
+}
 
 namespace random_detail {
 // Constructed before the generator that reads it.

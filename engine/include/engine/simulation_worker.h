@@ -10,13 +10,15 @@
 
 namespace arbalon {
 
-// One batch on its own thread: runs RunBatch on the window once and ends.
+// One batch on its own thread (and the threads it fights on): runs RunBatch
+// on the window once and ends.
 class SimulationWorker {
  public:
   // `ended` runs on the batch's thread with what the batch gathered, once
   // RunBatch has returned, stopped or not.
   explicit SimulationWorker(Controls& window,
-                            std::function<void(const SimulationSummary&)> ended = {});
+                            std::function<void(const SimulationSummary&)> ended = {},
+                            BatchOptions options = {});
   // Stops and joins.
   ~SimulationWorker();
   SimulationWorker(const SimulationWorker&) = delete;
