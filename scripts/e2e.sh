@@ -134,10 +134,13 @@ shown_named() { [[ -n $(window_named "$1") ]]; }
 # shellcheck source=scripts/e2e_scenario.sh
 source scripts/e2e_scenario.sh
 
-# The help window minimised while shown, and COFE in front of it.
 after_help_modal() {
-  # A secondary window minimised while shown comes back normal and in front at
-  # the next click on its button, and the main window takes input afterwards.
+  help_minimised_while_shown
+  countdown_box_over_help
+}
+# A secondary window minimised while shown comes back normal and in front at
+# the next click on its button, and the main window takes input afterwards.
+help_minimised_while_shown() {
   help_normal() {
     local h
     h=$(window_named 'Help')
@@ -153,12 +156,13 @@ after_help_modal() {
   click_control "$w" btnHelp
   check "after a minimise btnHelp shows the help window normal" wait_for 10 help_normal
   check "and in front, active" wait_for 10 help_active
-  activate "$(window_named 'Help')"
-  xdotool key --clearmodifiers alt+F4
+  close_named 'Help'
   wait_for 10 hidden_named 'Help'
+}
 
-  # The countdown's "COFE" while the help window is shown: the box comes in
-  # front of it, active, and takes the answer.
+# The countdown's "COFE" while the help window is shown: the box comes in
+# front of it, active, and takes the answer.
+countdown_box_over_help() {
   stacked_above() {  # stacked_above upper lower
     local order
     order=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x')
@@ -181,14 +185,12 @@ after_help_modal() {
   xdotool key --clearmodifiers Return
   check "Return answers it" wait_for 5 hidden_named Arbalon
   check "the help window stays shown" shown_named 'Help'
-  activate "$(window_named 'Help')"
-  xdotool key --clearmodifiers alt+F4
+  close_named 'Help'
   wait_for 10 hidden_named 'Help'
 }
 
-# The first run ends from the icon; a second run reads pages in, with the
-# read-in's notes, and starts the long batch that the shared steps end.
-step_front_end_steps() {
+# The first run ends from the icon.
+after_minimise_to_tray() {
   xdotool windowminimize "$(main_window)"
   wait_for 10 icon_present
 
@@ -196,8 +198,11 @@ step_front_end_steps() {
   check "a right double-click on the icon ends the program with exit code 0" ended_with_zero
   check "ending from the icon saves the own numbers typed before it" ini_has 'Sila=77'
   check "and the choices of the moment" ini_has 'Brouser=Opera'
+}
 
-  # Second run: stored own stats, language and choices.
+# Second run: stored own stats, language and choices; pages read in, with the
+# read-in's notes, and the long batch that the shared steps end.
+step_read_ins_then_long_batch() {
   cat >"$ini" <<'EOF'
 [Main]
 Brouser=Opera

@@ -10,11 +10,13 @@
 #   place CONTROL            "x y width height" of a control in its window
 #   click_control WINDOW CONTROL, type_into WINDOW CONTROL TEXT
 #   read_in_stored           the settings hold what its read-ins took in
-# and the steps of its own that e2e_steps names (front_end_steps,
-# later_runs). A step may be followed by one of the front end's own: after
-# step NAME, run_scenario calls after_NAME when the script defines it.
+# and the two steps of its own that e2e_steps names: read_ins_then_long_batch
+# (its read-ins, then a long batch that end_during_batch ends) and later_runs.
+# After step NAME, run_scenario calls after_NAME when the script defines it:
+# where a front end checks more than the other.
 #
-# A new step: a step_NAME function here, its name in e2e_steps.
+# A new step: a step_NAME function here and its name in e2e_steps; what only
+# one front end shows goes into that script's after_NAME.
 
 e2e_steps=(
   first_run
@@ -23,7 +25,7 @@ e2e_steps=(
   help_modal
   options_cancel
   minimise_to_tray
-  front_end_steps
+  read_ins_then_long_batch
   end_during_batch
   later_runs
 )

@@ -170,10 +170,14 @@ source scripts/e2e_scenario.sh
 after_first_run() { check "the client area is the layout's 636 x 423" client_is "$w" MainForm; }
 after_close_to_tray() { check "every line of the settings file ends in one CR LF" lines_end_in_crlf; }
 
-# After the minimise: the secondary windows still come up shown and modal;
-# the analysis window, the countdown's box, the read-ins under the Russian
-# language file and a long batch.
-step_front_end_steps() {
+# After the minimise: the secondary windows still come up shown and modal,
+# then the analysis window and the countdown's box.
+after_minimise_to_tray() {
+  secondary_windows_after_minimise
+  analysis_window
+  countdown_box
+}
+secondary_windows_after_minimise() {
   activate "$w"
   click_control "$w" btnHelp
   check "after a minimise the help window comes back shown" wait_for 10 shown_named 'Help'
@@ -193,10 +197,12 @@ step_front_end_steps() {
   click_control "$options" rbFireFox
   click_control "$options" btnOptionsOk
   check "ОК hides the options window" wait_for 10 hidden_named 'Options'
+}
 
-  # The analysis: F2 opens it beside the main window, which goes on taking
-  # input; a double-click on the win chance opens it too. Its place beside the
-  # main window lies past the right edge of this screen.
+# The analysis: F2 opens it beside the main window, which goes on taking
+# input; a double-click on the win chance opens it too. Its place beside the
+# main window lies past the right edge of this screen.
+analysis_window() {
   analysis_caption='Arbalon: analysis'
   activate "$w"
   click_control "$w" edOurSkill
@@ -218,9 +224,11 @@ step_front_end_steps() {
   check "a double-click on the win chance opens it again" wait_for 10 shown_named "$analysis_caption"
   close_named "$analysis_caption"
   wait_for 10 hidden_named "$analysis_caption"
+}
 
-  # The countdown from one second: then the message box "COFE", captioned with
-  # the program's title, in front.
+# The countdown from one second: then the message box "COFE", captioned with
+# the program's title, in front.
+countdown_box() {
   activate "$w"
   read -r px py pw ph < <(place dtCountdown)
   xdotool mousemove --window "$w" $((px + pw * 3 / 4)) $((py + ph / 2)) click 1 sleep 0.3 \
@@ -230,9 +238,11 @@ step_front_end_steps() {
   activate "$(window_named 'Arbalon')"
   xdotool key --clearmodifiers Return
   check "Enter closes the box" wait_for 10 hidden_named 'Arbalon'
+}
 
-  # The read-ins: the Russian language (its page labels), then the own page and
-  # an enemy page from the clipboard. An enemy read-in starts a batch.
+# The read-ins: the Russian language (its page labels), then the own page and
+# an enemy page from the clipboard. An enemy read-in starts a batch.
+step_read_ins_then_long_batch() {
   activate "$w"
   click_control "$w" cbLanguage
   sleep 0.3
