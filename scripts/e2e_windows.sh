@@ -5,7 +5,10 @@
 # (trayer, where Wine docks the icon), driven with xdotool; pages reach the
 # clipboard through xclip. Runs arbalon.exe from a temporary copy of the
 # build's bin folder, so every run starts without a settings file. Where a
-# control stands comes from the layout table (arbalon-layout.exe).
+# control stands comes from the layout table (arbalon-layout.exe). The steps
+# are scripts/e2e_scenario.sh's; this script says how arbalon.exe is started
+# and found, and adds the checks of its own (imports, client areas, CR LF
+# settings, the analysis window, the read-ins' fields).
 #
 #   scripts/e2e_windows.sh [bin folder]      (default: build/windows/bin)
 #
@@ -84,6 +87,9 @@ at() {
       if ($5 > 0) print int($3 + $5 / 2), int($4 + $6 / 2); else print $3 + 4, $4 + 4; found = 1 }
     END { exit !found }' <<<"$places"
 }
+place() {
+  awk -v name="$1" '$2 == name { print $3, $4, $5, $6; found = 1 } END { exit !found }' <<<"$places"
+}
 client_size() { awk -v name="$1" '$2 == name { print $5 "x" $6 }' <<<"$places"; }
 
 start_program() {
@@ -110,20 +116,16 @@ tray_icon() {
   done
   return 1
 }
-click_on() {  # click_on window control
+click_control() {  # click_control window control
   local xy
   xy=$(at "$2") || { echo "  no control $2 in the layout"; return 1; }
   # shellcheck disable=SC2086
   xdotool mousemove --window "$1" $xy click 1
 }
-close_window() {
-  activate "$1"
-  xdotool key --clearmodifiers alt+F4
-}
 # What an edit box shows, as the user copies it: click, select all, copy.
 field_text() {  # field_text window control
   printf '' | xclip -selection clipboard -i
-  click_on "$1" "$2" || return 1
+  click_control "$1" "$2" || return 1
   sleep 0.2
   xdotool key --clearmodifiers ctrl+a sleep 0.1 key --clearmodifiers ctrl+c
   sleep 0.4
@@ -155,189 +157,144 @@ on_screen() {  # the window's client area inside the screen
     { echo "  at $x,$y, $width x $height"; return 1; }
 }
 type_into() {  # type_into window control text
-  click_on "$1" "$2" || return 1
+  click_control "$1" "$2" || return 1
   sleep 0.2
   xdotool key --clearmodifiers ctrl+a BackSpace type --delay 20 "$3"
 }
 
 [[ -n $places ]] || { echo "FAIL: arbalon-layout.exe gave no layout"; failed=$((failed + 1)); finish; }
 
-# --- First run: a fresh folder --------------------------------------------------
-start_program
-check "the main window appears" wait_for 60 main_shown
-main_shown || finish
-w=$(main_window)
-check "the caption carries the four-part version from the resource and the author's site" \
-  caption_is_versioned
-check "the client area is the layout's 636 x 423" client_is "$w" MainForm
-check "no settings file before the first close" test ! -e "$ini"
-check "no icon while the window is shown" icon_absent
+# shellcheck source=scripts/e2e_scenario.sh
+source scripts/e2e_scenario.sh
 
-close_window "$w"
-check "closing writes the settings file beside the program" wait_for 15 test -s "$ini"
-check "the written settings are the defaults" ini_holds_defaults
-check "every line of the settings file ends in one CR LF" lines_end_in_crlf
-check "closing hides the window" wait_for 10 main_hidden
-check "closing puts the icon into the notification area" wait_for 10 icon_present
-check "the program keeps running behind the icon" running
+after_first_run() { check "the client area is the layout's 636 x 423" client_is "$w" MainForm; }
+after_close_to_tray() { check "every line of the settings file ends in one CR LF" lines_end_in_crlf; }
 
-click_icon 1
-check "a left click on the icon brings the window back" wait_for 10 main_shown
-check "the icon is gone once the window is back" wait_for 10 icon_absent
-
-# The secondary windows: modal, and hidden again by their own close requests;
-# with English.lng, under its captions.
-activate "$w"
-click_on "$w" btnHelp
-check "btnHelp shows the help window" wait_for 10 shown_named 'Help'
-check "the help window has its layout's client area" client_is "$(window_named 'Help')" HelpForm
-click_on "$w" btnOptions
-sleep 0.5
-check "the main window takes no clicks while the help window is shown" hidden_named 'Options'
-close_window "$(window_named 'Help')"
-check "Alt+F4 hides the help window" wait_for 10 hidden_named 'Help'
-check "the main window stays shown" main_shown
-
-rm -f "$ini"
-activate "$w"
-click_on "$w" btnOptions
-check "btnOptions shows the options window" wait_for 10 shown_named 'Options'
-options=$(window_named 'Options')
-click_on "$options" rbOpera
-click_on "$options" btnOptionsCancel
-check "Отмена hides the options window" wait_for 10 hidden_named 'Options'
-check "leaving the options window writes the new browser" \
-  wait_for 10 sh -c "grep -q '^Brouser=Opera' '$ini'"
-
-# Minimised into the notification area and back; the secondary windows then
-# still come up shown and modal, not minimised.
-rm -f "$ini"
-xdotool windowminimize "$w"
-check "minimising hides the window" wait_for 10 main_hidden
-check "minimising puts the icon into the notification area" wait_for 10 icon_present
-sleep 0.5
-check "minimising writes no settings" test ! -e "$ini"
-click_icon 3
-sleep 1.5  # longer than a double-click
-check "a single right click leaves the program in the notification area" \
-  sh -c "kill -0 $app_pid && ! xwininfo -id $w | grep -q IsViewable"
-click_icon 1
-check "the left click brings the minimised window back" wait_for 10 main_shown
-activate "$w"
-click_on "$w" btnHelp
-check "after a minimise the help window comes back shown" wait_for 10 shown_named 'Help'
-click_on "$w" btnOptions
-sleep 0.5
-check "and modal" hidden_named 'Options'
-close_window "$(window_named 'Help')"
-wait_for 10 hidden_named 'Help'
-activate "$w"
-click_on "$w" btnOptions
-check "after a minimise the options window comes back shown" wait_for 10 shown_named 'Options'
-options=$(window_named 'Options')
-click_on "$w" btnHelp
-sleep 0.5
-check "and modal" hidden_named 'Help'
-click_on "$options" rbFireFox
-click_on "$options" btnOptionsOk
-check "ОК hides the options window" wait_for 10 hidden_named 'Options'
+# After the minimise: the secondary windows still come up shown and modal,
+# then the analysis window and the countdown's box.
+after_minimise_to_tray() {
+  secondary_windows_after_minimise
+  analysis_window
+  countdown_box
+}
+secondary_windows_after_minimise() {
+  activate "$w"
+  click_control "$w" btnHelp
+  check "after a minimise the help window comes back shown" wait_for 10 shown_named 'Help'
+  check "the help window has its layout's client area" client_is "$(window_named 'Help')" HelpForm
+  click_control "$w" btnOptions
+  sleep 0.5
+  check "and modal" hidden_named 'Options'
+  close_named 'Help'
+  wait_for 10 hidden_named 'Help'
+  activate "$w"
+  click_control "$w" btnOptions
+  check "after a minimise the options window comes back shown" wait_for 10 shown_named 'Options'
+  options=$(window_named 'Options')
+  click_control "$w" btnHelp
+  sleep 0.5
+  check "and modal" hidden_named 'Help'
+  click_control "$options" rbFireFox
+  click_control "$options" btnOptionsOk
+  check "ОК hides the options window" wait_for 10 hidden_named 'Options'
+}
 
 # The analysis: F2 opens it beside the main window, which goes on taking
 # input; a double-click on the win chance opens it too. Its place beside the
 # main window lies past the right edge of this screen.
-analysis_caption='Arbalon: analysis'
-activate "$w"
-click_on "$w" edOurSkill
-xdotool key --clearmodifiers F2
-check "F2 in the main window opens the analysis window" wait_for 10 shown_named "$analysis_caption"
-analysis=$(window_named "$analysis_caption")
-check "the analysis window has its layout's client area" client_is "$analysis" AnalysisForm
-check "the analysis window stands inside the screen" on_screen "$analysis"
-activate "$w"
-type_into "$w" edOurStrength 12
-check "the main window still takes input beside the analysis" field_is "$w" edOurStrength 12
-check "the analysis window stays open meanwhile" shown_named "$analysis_caption"
-type_into "$w" edOurStrength ''
-close_window "$analysis"
-check "Alt+F4 hides the analysis window" wait_for 10 hidden_named "$analysis_caption"
-activate "$w"
-read -r px py < <(at edWinChance)
-xdotool mousemove --window "$w" "$px" "$py" click --repeat 2 --delay 80 1
-check "a double-click on the win chance opens it again" wait_for 10 shown_named "$analysis_caption"
-close_window "$(window_named "$analysis_caption")"
-wait_for 10 hidden_named "$analysis_caption"
+analysis_window() {
+  analysis_caption='Arbalon: analysis'
+  activate "$w"
+  click_control "$w" edOurSkill
+  xdotool key --clearmodifiers F2
+  check "F2 in the main window opens the analysis window" wait_for 10 shown_named "$analysis_caption"
+  analysis=$(window_named "$analysis_caption")
+  check "the analysis window has its layout's client area" client_is "$analysis" AnalysisForm
+  check "the analysis window stands inside the screen" on_screen "$analysis"
+  activate "$w"
+  type_into "$w" edOurStrength 12
+  check "the main window still takes input beside the analysis" field_is "$w" edOurStrength 12
+  check "the analysis window stays open meanwhile" shown_named "$analysis_caption"
+  type_into "$w" edOurStrength ''
+  close_named "$analysis_caption"
+  check "Alt+F4 hides the analysis window" wait_for 10 hidden_named "$analysis_caption"
+  activate "$w"
+  read -r px py < <(at edWinChance)
+  xdotool mousemove --window "$w" "$px" "$py" click --repeat 2 --delay 80 1
+  check "a double-click on the win chance opens it again" wait_for 10 shown_named "$analysis_caption"
+  close_named "$analysis_caption"
+  wait_for 10 hidden_named "$analysis_caption"
+}
 
 # The countdown from one second: then the message box "COFE", captioned with
 # the program's title, in front.
-activate "$w"
-read -r px py pw ph < <(awk '$2 == "dtCountdown" { print $3, $4, $5, $6 }' <<<"$places")
-xdotool mousemove --window "$w" $((px + pw * 3 / 4)) $((py + ph / 2)) click 1 sleep 0.3 \
-  key --clearmodifiers Up
-click_on "$w" btnCountdownStart
-check "the countdown ends with a message box captioned Arbalon" wait_for 10 shown_named 'Arbalon'
-activate "$(window_named 'Arbalon')"
-xdotool key --clearmodifiers Return
-check "Enter closes the box" wait_for 10 hidden_named 'Arbalon'
+countdown_box() {
+  activate "$w"
+  read -r px py pw ph < <(place dtCountdown)
+  xdotool mousemove --window "$w" $((px + pw * 3 / 4)) $((py + ph / 2)) click 1 sleep 0.3 \
+    key --clearmodifiers Up
+  click_control "$w" btnCountdownStart
+  check "the countdown ends with a message box captioned Arbalon" wait_for 10 shown_named 'Arbalon'
+  activate "$(window_named 'Arbalon')"
+  xdotool key --clearmodifiers Return
+  check "Enter closes the box" wait_for 10 hidden_named 'Arbalon'
+}
 
 # The read-ins: the Russian language (its page labels), then the own page and
 # an enemy page from the clipboard. An enemy read-in starts a batch.
-activate "$w"
-click_on "$w" cbLanguage
-sleep 0.3
-xdotool key --clearmodifiers Down
-sleep 0.5
-copy_page page_firefox_own.txt
-click_on "$w" btnRead
-sleep 1
-own_fields_read() { field_is "$w" edOurStrength 45 && field_is "$w" edOurDamageMax 19; }
-check "the own page read in from the clipboard fills the own fields" own_fields_read
-# GNOME Web's copy, bare line feeds, which only the Opera layout reads: the
-# read-in tries it after FireFox, the layout chosen.
-copy_page page_opera_enemy_lf.txt
-click_on "$w" btnRead
-sleep 1
-check "an LF enemy page that only another layout reads fills the enemy fields" \
-  field_is "$w" edEnemyConstitution 61
-win_chance_is_a_result() {
-  local got
-  got=$(field_text "$w" edWinChance)
-  [[ $got =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "  edWinChance: '$got'"; return 1; }
+step_read_ins_then_long_batch() {
+  activate "$w"
+  click_control "$w" cbLanguage
+  sleep 0.3
+  xdotool key --clearmodifiers Down
+  sleep 0.5
+  copy_page page_firefox_own.txt
+  click_control "$w" btnRead
+  sleep 1
+  own_fields_read() { field_is "$w" edOurStrength 45 && field_is "$w" edOurDamageMax 19; }
+  check "the own page read in from the clipboard fills the own fields" own_fields_read
+  # GNOME Web's copy, bare line feeds, which only the Opera layout reads: the
+  # read-in tries it after FireFox, the layout chosen.
+  copy_page page_opera_enemy_lf.txt
+  click_control "$w" btnRead
+  sleep 1
+  check "an LF enemy page that only another layout reads fills the enemy fields" \
+    field_is "$w" edEnemyConstitution 61
+  win_chance_is_a_result() {
+    local got
+    got=$(field_text "$w" edWinChance)
+    [[ $got =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "  edWinChance: '$got'"; return 1; }
+  }
+  check "the batch the enemy read-in starts puts its result into edWinChance" \
+    wait_for 10 win_chance_is_a_result
+
+  # A long batch, and the end through the icon while it runs. It is started
+  # right after a refused read-in (an English page under Russian.lng), whose
+  # note covers no control and takes no click: the click on btnSimulate counts.
+  click_control "$w" edSimulationCount
+  sleep 0.2
+  xdotool key --clearmodifiers ctrl+a type --delay 20 2000000000
+  copy_page page_firefox_enemy_english.txt
+  click_control "$w" btnRead
+  sleep 1
+  check "a refused read-in writes nothing" field_is "$w" edEnemyConstitution 61
+  click_control "$w" btnSimulate
+  check "a long batch runs" batch_busy
 }
-check "the batch the enemy read-in starts puts its result into edWinChance" \
-  wait_for 10 win_chance_is_a_result
+read_in_stored() { ini_has 'Sila=45' && ini_has 'UronUp=19' && ini_has 'Language=Russian.lng'; }
 
-# A long batch, and the end through the icon while it runs. It is started
-# right after a refused read-in (an English page under Russian.lng), whose
-# note covers no control and takes no click: the click on btnSimulate counts.
-click_on "$w" edSimulationCount
-sleep 0.2
-xdotool key --clearmodifiers ctrl+a type --delay 20 2000000000
-copy_page page_firefox_enemy_english.txt
-click_on "$w" btnRead
-sleep 1
-check "a refused read-in writes nothing" field_is "$w" edEnemyConstitution 61
-click_on "$w" btnSimulate
-check "a long batch runs" batch_busy
-close_window "$w"
-wait_for 10 main_hidden
-check "closing during the batch writes the own stats and the language" \
-  wait_for 10 sh -c "grep -q '^Sila=45' '$ini' && grep -q '^Language=Russian.lng' '$ini'"
-check "the batch goes on behind the icon" batch_busy
-rm -f "$ini"
-wait_for 10 icon_present
-click_icon 3 2
-check "a right double-click during the batch ends the program with exit code 0" ended_with_zero
-check "that end writes the settings" wait_for 5 sh -c "grep -q '^UronUp=19' '$ini'"
+# Second run: the stored settings come back.
+step_later_runs() {
+  start_program
+  check "the second run starts" wait_for 60 main_shown
+  w=$(main_window)
+  activate "$w"
+  check "the stored own stats are loaded" field_is "$w" edOurSkill 38
+  close_main
+  wait_for 10 icon_present
+  click_icon 3 2
+  check "the second run ends from the icon with exit code 0" ended_with_zero
+}
 
-# --- Second run: the stored settings come back --------------------------------
-start_program
-check "the second run starts" wait_for 60 main_shown
-w=$(main_window)
-activate "$w"
-check "the stored own stats are loaded" field_is "$w" edOurSkill 38
-close_window "$w"
-wait_for 10 icon_present
-click_icon 3 2
-check "the second run ends from the icon with exit code 0" ended_with_zero
-
+run_scenario
 finish
