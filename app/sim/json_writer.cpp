@@ -94,12 +94,15 @@ std::string Section(const Value& v) {
 
 }  // namespace
 
-std::string WriteJson(const Report& report) {
+std::string WriteJson(const std::vector<Member>& sections) {
   std::string out = "{\n";
-  const std::vector<Member> sections = ReportSections(report);
   for (std::size_t i = 0; i < sections.size(); ++i)
     out += Cat({i ? ",\n" : "", "  ", JsonString(sections[i].name), ": ", Section(sections[i].value)});
   return out + "\n}\n";
+}
+
+std::string WriteJson(const Report& report) {
+  return WriteJson(ReportSections(report));
 }
 
 }  // namespace arbalon::sim

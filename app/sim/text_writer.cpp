@@ -33,11 +33,15 @@ void WriteLines(std::string& out, const std::string& path, const Value& v) {
 
 }  // namespace
 
-std::string WriteText(const Report& report) {
+std::string WriteText(const std::vector<Member>& sections) {
   std::string out;
-  for (const Member& section : ReportSections(report))
+  for (const Member& section : sections)
     WriteLines(out, section.textName.value_or(section.name), section.value);
   return out;
+}
+
+std::string WriteText(const Report& report) {
+  return WriteText(ReportSections(report));
 }
 
 }  // namespace arbalon::sim
