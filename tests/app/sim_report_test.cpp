@@ -30,8 +30,8 @@ TEST(ReportSections, NestedValuesArePathsInTextAndInlineInJson) {
   sparse.textOmitsZeros = true;
   Value range;
   range.kind = Value::Kind::Range;
-  range.low = "1";
-  range.high = "2";
+  range.low = std::string("1");
+  range.high = std::string("2");
   Value listed = ArrayValue({ObjectValue({{"name", TextValue("a")}}), ObjectValue({})});
   listed.firstIndex = 1;
   const std::vector<Member> sections = {
