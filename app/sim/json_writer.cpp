@@ -45,7 +45,6 @@ std::string JsonString(std::string_view utf8) {
   return out;
 }
 
-
 namespace {
 
 // A value within a section: on one line.
@@ -61,11 +60,13 @@ std::string Inline(const Value& v) {
     case Value::Kind::Object:
       out = "{";
       for (std::size_t i = 0; i < v.members.size(); ++i)
-        out += Cat({i ? ", " : "", JsonString(v.members[i].name), ": ", Inline(v.members[i].value)});
+        out +=
+            Cat({i ? ", " : "", JsonString(v.members[i].name), ": ", Inline(v.members[i].value)});
       return out + "}";
     case Value::Kind::Array:
       out = "[";
-      for (std::size_t i = 0; i < v.items.size(); ++i) out += Cat({i ? ", " : "", Inline(v.items[i])});
+      for (std::size_t i = 0; i < v.items.size(); ++i)
+        out += Cat({i ? ", " : "", Inline(v.items[i])});
       return out + "]";
   }
   return out;
@@ -97,7 +98,8 @@ std::string Section(const Value& v) {
 std::string WriteJson(const std::vector<Member>& sections) {
   std::string out = "{\n";
   for (std::size_t i = 0; i < sections.size(); ++i)
-    out += Cat({i ? ",\n" : "", "  ", JsonString(sections[i].name), ": ", Section(sections[i].value)});
+    out +=
+        Cat({i ? ",\n" : "", "  ", JsonString(sections[i].name), ": ", Section(sections[i].value)});
   return out + "\n}\n";
 }
 

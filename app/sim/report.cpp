@@ -37,7 +37,6 @@ std::optional<ExactFigures> MakeExactFigures(const Options& options, const Contr
   return figures;
 }
 
-
 bool IsNumberText(std::string_view text) {
   std::size_t i = 0;
   auto digits = [&] {
@@ -55,7 +54,6 @@ bool IsNumberText(std::string_view text) {
   ++i;
   return digits() > 0 && i == text.size() && text.back() != '0';
 }
-
 
 Value NumberValue(std::string printed, double number) {
   Value v;
@@ -89,6 +87,9 @@ Value ArrayValue(std::vector<Value> items) {
   return v;
 }
 
+namespace {
+
+// Six decimals, "." whatever the locale, and no "-0": the exact figures' form.
 std::string Fixed(double x) {
   if (x == 0) x = 0;
   char buffer[400];
@@ -96,12 +97,6 @@ std::string Fixed(double x) {
       std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6).ptr;
   return std::string(buffer, end);
 }
-
-std::string Percent(double chance) {
-  return Fixed(100 * chance);
-}
-
-namespace {
 
 // The shortest text that reads back as the same double; a JSON number.
 std::string Shortest(double x) {
@@ -213,9 +208,10 @@ std::vector<Member> ReportSections(const Report& report) {
     }
     if (x->advice) out.push_back({"advise", answer ? Advice(*x) : Reason(x->odds.reason)});
     if (x->histogram) {
-      out.push_back({"histogram", answer ? ObjectValue({{"own", Distribution(x->odds.ownDamage)},
-                                                        {"enemy", Distribution(x->odds.enemyDamage)}})
-                                         : Reason(x->odds.reason)});
+      out.push_back({"histogram", answer
+                                      ? ObjectValue({{"own", Distribution(x->odds.ownDamage)},
+                                                     {"enemy", Distribution(x->odds.enemyDamage)}})
+                                      : Reason(x->odds.reason)});
     }
   }
   if (report.opponents) out.push_back({"opponents", Opponents(*report.opponents), "opponent"});

@@ -125,5 +125,4 @@ int Main(std::span<const std::string_view> args, std::ostream& out, std::ostream
   return Main(args, std::cin, out, err);
 }
 
-
 }  // namespace arbalon::sim

@@ -22,7 +22,6 @@
 
 namespace arbalon::sim {
 
-
 enum class OutputFormat { Text, Json };
 
 // What the actions of the command line work on.

@@ -52,9 +52,9 @@ std::optional<ExactFigures> MakeExactFigures(const Options& options, const Contr
 struct Report {
   std::vector<ReportEntry> fields;  // every edit box of the main window, in member order
   std::vector<ReportSection> sections;
-  std::vector<std::string> messages;       // the message boxes the batch showed
-  std::optional<SimulationSummary> batch;  // when a batch ran
-  std::optional<ExactFigures> exact;       // beside the batch, when asked for
+  std::vector<std::string> messages;                     // the message boxes the batch showed
+  std::optional<SimulationSummary> batch;                // when a batch ran
+  std::optional<ExactFigures> exact;                     // beside the batch, when asked for
   std::optional<std::vector<RankedOpponent>> opponents;  // --opponents
   std::optional<StatPlan> plan;                          // --plan
 };
@@ -102,11 +102,6 @@ Value TextValue(std::string utf8);
 Value FieldValue(std::string utf8);
 Value ObjectValue(std::vector<Member> members);
 Value ArrayValue(std::vector<Value> items);
-
-// Six decimals, "." whatever the locale, and no "-0": the exact figures' form.
-std::string Fixed(double x);
-// Percent with six decimals, of a chance from 0 to 1.
-std::string Percent(double chance);
 
 // The report as the writers print it: its sections, in the order printed.
 std::vector<Member> ReportSections(const Report& report);
