@@ -12,8 +12,7 @@ namespace {
 
 std::string OneLineName(const std::string& cp1251) {
   std::string name = Cp1251ToUtf8(cp1251);
-  std::replace_if(
-      name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return name;
 }
 
@@ -65,8 +64,8 @@ std::variant<int32_t, std::string> ParsePlanPoints(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), points);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || points < 0 ||
       points > kMaxPlanPoints || text.front() == '-' || text.front() == '+')
-    return "--plan: expected a whole number of points from 0 to " + std::to_string(kMaxPlanPoints) +
-           ", not '" + std::string(text) + "'";
+    return "--plan: expected a whole number of points from 0 to " +
+           std::to_string(kMaxPlanPoints) + ", not '" + std::string(text) + "'";
   return points;
 }
 

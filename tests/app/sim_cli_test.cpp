@@ -584,9 +584,8 @@ TEST(Execute, JsonShowsTheExactFiguresAsNumbers) {
   // The armour to add for the next step of absorption: 100 absorbs one
   // point per hit until 132.
   EXPECT_NE(json.find("\"edOurArmour\": {\"plus1\": "), std::string::npos);
-  EXPECT_NE(
-      json.find(", \"nextStep\": " + std::to_string(*ArmourForNextStep(UsualOwn().armour)) + "}"),
-      std::string::npos);
+  EXPECT_NE(json.find(", \"nextStep\": " + std::to_string(*ArmourForNextStep(UsualOwn().armour)) + "}"),
+            std::string::npos);
 }
 
 TEST(Main, HelpDescribesEveryOption) {
