@@ -644,6 +644,23 @@ TEST(Main, HelpDescribesEveryOption) {
   EXPECT_EQ(err.str(), "");
 }
 
+TEST(Main, TheSynopsisNamesEveryOptionButHelpInItsWidth) {
+  const std::string usage = UsageText();
+  const std::string synopsis = usage.substr(0, usage.find("\n\n"));
+  ASSERT_TRUE(synopsis.starts_with("Usage: arbalon-sim [--read FILE]... ")) << synopsis;
+  for (const OptionSpec& o : OptionTable()) {
+    std::string item = "[";
+    item.append(o.name);
+    if (!o.valueName.empty()) item.append(" ").append(o.valueName);
+    item.append(o.synopsis == Synopsis::Repeatable ? "]..." : "]");
+    EXPECT_EQ(synopsis.find(item) != std::string::npos, o.synopsis != Synopsis::Omitted) << item;
+  }
+  std::istringstream lines(synopsis);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  // --strict stands with the other read-in settings.
+  EXPECT_NE(synopsis.find("[--encoding cp1251|utf-8] [--strict]"), std::string::npos);
+}
+
 TEST(Main, ABadCommandLineRunsNothingAndSaysWhyOnOneLine) {
   std::ostringstream out, err;
   std::vector<std::string_view> args = {"--set", "edOurSkill=5", "--set", "edNope=1"};

@@ -38,15 +38,4 @@ std::vector<RankedOpponent> RankOpponents(const FighterStats& own, const Opponen
 // A whole number of points from 0 to kMaxPlanPoints, or an error text.
 std::variant<int32_t, std::string> ParsePlanPoints(std::string_view text);
 
-// opponent.K.name, .winChance and .knockoutChance (or .reason) lines, K from 1.
-std::string OpponentsText(const std::vector<RankedOpponent>& ranked);
-// The member "opponents": an array of objects; ends with ",\n".
-std::string OpponentsJson(const std::vector<RankedOpponent>& ranked);
-
-// plan.edOurSkill, .edOurAgility, .edOurCharisma (points added), .winChance
-// and .winChanceBefore (percent), or plan.reason.
-std::string PlanText(const StatPlan& plan);
-// The member "plan"; ends with ",\n".
-std::string PlanJson(const StatPlan& plan);
-
 }  // namespace arbalon::sim
