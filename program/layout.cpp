@@ -21,6 +21,27 @@ constexpr uint32_t kResultField = kReadOnly | kCentred;
 constexpr Look kResultLook{Colour::Default, Colour::ScrollBar};
 constexpr Look kBold{Colour::Default, Colour::Default, true};
 
+// The links' looks, the layout's creation looks and the program's hover and
+// blink looks alike.
+// clang-format off
+constexpr LinkLooks kLinkLooks[] = {
+    // link             normal                                    hover (and the author link's blink)
+    {lblAuthorLink,     {Colour::Yellow, Colour::Maroon, true},  {Colour::Blue, Colour::Green, true, false, true}},
+    {lblNewVersion,     {Colour::Olive, Colour::Default, true},  {Colour::Blue, Colour::Default, true, false, true}},
+    {lblForumLink,      {Colour::Black, Colour::Default, true},  {Colour::Blue, Colour::Default, true, false, true}},
+    {lblHelpNewVersion, {Colour::Black, Colour::Default, true},  {Colour::Blue, Colour::Default, true, false, true}},
+};
+// clang-format on
+
+constexpr const LinkLooks* FindLinkLooks(ControlId id) {
+  for (const LinkLooks& l : kLinkLooks)
+    if (l.link == id) return &l;
+  return nullptr;
+}
+constexpr Look NormalLinkLook(ControlId id) {
+  return FindLinkLooks(id)->normal;
+}
+
 constexpr ControlLayout Stat(ControlId id, ControlId parent, int x, int y) {
   return {id, parent, x, y, 46, 20, "", kStatField, kStatLook};
 }
@@ -56,7 +77,7 @@ constexpr ControlLayout kMainControls[] = {
      17,
      "Новые версии тут",
      kLink | kHandCursor,
-     {Colour::Olive, Colour::Default, true}},
+     NormalLinkLook(lblNewVersion)},
 
     {gbOur, MainForm, 8, 8, 230, 209, "Мои характеристики"},
     {lblOurDamageDash, gbOur, 158, 152, 9, 17, "-"},
@@ -125,7 +146,7 @@ constexpr ControlLayout kMainControls[] = {
      17,
      "tallowmere",
      kLink | kHandCursor | kCentred,
-     {Colour::Yellow, Colour::Maroon, true}},
+     NormalLinkLook(lblAuthorLink)},
 
     {gbResults, MainForm, 8, 224, 153, 169, "Результаты"},
     Caption(lblCalculated, gbResults, 8, 144, "Расчётный"),
@@ -248,14 +269,29 @@ constexpr ControlLayout kAnalysisControls[] = {
     {cvAnalysis, AnalysisForm, 0, 0, kAnalysisWidth, kAnalysisHeight, "", kNoFocus},
 };
 
+// One row per window, in the order of WindowId.
+// clang-format off
 constexpr std::array<WindowLayout, kWindowCount> kWindows = {{
-    {WindowId::Main, MainForm, "Arbalon by tallowmere", 192, 107, 636, 423, true, kMainControls},
-    {WindowId::Options, OptionsForm, "Настройки", 351, 225, 302, 204, false, kOptionsControls},
-    {WindowId::Help, HelpForm, "Помощь", 192, 107, 544, 491, false, kHelpControls},
-    // Beside the main window, to its right.
-    {WindowId::Analysis, AnalysisForm, "Arbalon: analysis", 836, 107, kAnalysisWidth,
-     kAnalysisHeight, false, kAnalysisControls},
+    // window          form          caption                  x    y    client width    client height    minimise box, traits
+    {WindowId::Main,     MainForm,     "Arbalon by tallowmere", 192, 107, 636,            423,             true,  kBuiltAtStartUp | kTakesTab | kTakesKeys, kMainControls},
+    {WindowId::Options,  OptionsForm,  "Настройки",             351, 225, 302,            204,             false, kBuiltAtStartUp | kOwnedByMain | kModal | kTakesTab, kOptionsControls},
+    {WindowId::Help,     HelpForm,     "Помощь",                192, 107, 544,            491,             false, kBuiltAtStartUp | kOwnedByMain | kModal | kTakesTab, kHelpControls},
+    // Beside the main window, to its right; it blocks nothing.
+    {WindowId::Analysis, AnalysisForm, "Arbalon: analysis",     836, 107, kAnalysisWidth, kAnalysisHeight, false, kTakesKeys | kFollowsIntoTray, kAnalysisControls},
 }};
+// clang-format on
+
+// A row left out or out of place would leave a window without its layout.
+constexpr bool WindowsInOrder() {
+  for (std::size_t i = 0; i < kWindows.size(); ++i) {
+    const WindowLayout& w = kWindows[i];
+    if (w.window != kAllWindows[i] || w.form != FormOf(w.window) || w.controls.empty() ||
+        w.clientWidth <= 0 || w.clientHeight <= 0)
+      return false;
+  }
+  return true;
+}
+static_assert(WindowsInOrder());
 
 }  // namespace
 
@@ -285,6 +321,10 @@ std::optional<Rgb> FixedColour(Colour colour) {
       break;
   }
   return std::nullopt;
+}
+
+const LinkLooks* LinkLooksOf(ControlId id) {
+  return FindLinkLooks(id);
 }
 
 const WindowLayout& LayoutOf(WindowId window) {

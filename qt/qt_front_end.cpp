@@ -692,8 +692,9 @@ void QtFrontEnd::FlushLater(int ms) {
 }
 
 QWidget* QtFrontEnd::TopWindow() const {
-  // A box owned by a shown secondary window comes in front of it.
-  for (WindowId window : {WindowId::Options, WindowId::Help}) {
+  // A box owned by a shown modal window comes in front of it.
+  for (WindowId window : kAllWindows) {
+    if (!Is(window, kModal)) continue;
     Form* form = forms_[Index(window)];
     if (form != nullptr && form->isVisible()) return form;
   }
