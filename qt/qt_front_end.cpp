@@ -193,7 +193,7 @@ void QtFrontEnd::CreateWindow(WindowId window) {
   form->setFixedSize(layout.clientWidth, layout.clientHeight);
   // Its place beside the main window lies past the right edge of a small
   // screen.
-  if (window == WindowId::Analysis) KeepOnScreen(form);
+  if (Is(window, kKeptOnScreen)) KeepOnScreen(form);
 }
 
 QWidget* QtFrontEnd::CreateControl(const ControlLayout& c, QWidget* parent) {

@@ -671,11 +671,14 @@ void Win32FrontEnd::CreateWindow(WindowId window) {
   if (FormHandle(window) != nullptr) return;
   // Fixed size: no sizing border, no maximise box. Not WS_CLIPCHILDREN where
   // there are group boxes: one paints its frame only, and the form paints
-  // what lies inside. The analysis window is its canvas, which would flicker
-  // under the form's own painting.
+  // what lies inside. A canvas would flicker under the form's own painting.
+  const bool hasCanvas = std::any_of(layout.controls.begin(), layout.controls.end(),
+                                     [](const ControlLayout& c) {
+                                       return InfoOf(c.id).kind == ControlKind::Canvas;
+                                     });
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU |
                       (layout.minimiseBox ? WS_MINIMIZEBOX : 0) |
-                      (window == WindowId::Analysis ? WS_CLIPCHILDREN : 0);
+                      (hasCanvas ? WS_CLIPCHILDREN : 0);
   // The secondary windows belong to the main window: they stay in front of
   // it and have no taskbar entry of their own. Not the analysis window, which
   // stands beside it for as long as the user likes: where a small screen
@@ -694,7 +697,7 @@ void Win32FrontEnd::CreateWindow(WindowId window) {
   OnDpiChanged(window, dpi_[Index(window)], nullptr);
   // Its place beside the main window lies past the right edge of a small
   // screen.
-  if (window == WindowId::Analysis) KeepOnScreen(window);
+  if (Is(window, kKeptOnScreen)) KeepOnScreen(window);
 }
 
 void Win32FrontEnd::KeepOnScreen(WindowId window) {

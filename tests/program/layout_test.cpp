@@ -276,13 +276,13 @@ TEST(LayoutTest, EveryWindowHasItsRowAndItsForm) {
 TEST(LayoutTest, WhatEachWindowIs) {
   struct Traits {
     WindowId window;
-    bool builtAtStartUp, ownedByMain, modal, takesTab, takesKeys, followsIntoTray;
+    bool builtAtStartUp, ownedByMain, modal, takesTab, takesKeys, followsIntoTray, keptOnScreen;
   };
   const Traits expected[] = {
-      {WindowId::Main, true, false, false, true, true, false},
-      {WindowId::Options, true, true, true, true, false, false},
-      {WindowId::Help, true, true, true, true, false, false},
-      {WindowId::Analysis, false, false, false, false, true, true},
+      {WindowId::Main, true, false, false, true, true, false, false},
+      {WindowId::Options, true, true, true, true, false, false, false},
+      {WindowId::Help, true, true, true, true, false, false, false},
+      {WindowId::Analysis, false, false, false, false, true, true, true},
   };
   ASSERT_EQ(std::size(expected), kWindowCount);
   for (const Traits& t : expected) {
@@ -293,6 +293,7 @@ TEST(LayoutTest, WhatEachWindowIs) {
     EXPECT_EQ(Is(t.window, kTakesTab), t.takesTab);
     EXPECT_EQ(Is(t.window, kTakesKeys), t.takesKeys);
     EXPECT_EQ(Is(t.window, kFollowsIntoTray), t.followsIntoTray);
+    EXPECT_EQ(Is(t.window, kKeptOnScreen), t.keptOnScreen);
   }
   // A modal window would block the main window it follows into the tray.
   for (WindowId window : kAllWindows)

@@ -132,6 +132,7 @@ enum WindowTrait : uint32_t {
   kTakesTab = 1u << 3,          // Tab, Shift+Tab and a radio group's arrow keys move the focus
   kTakesKeys = 1u << 4,         // the program's keys (F2) work in it
   kFollowsIntoTray = 1u << 5,   // hidden with the main window into the tray, back with it
+  kKeptOnScreen = 1u << 6,      // moved onto the screen where its place lies past an edge
 };
 
 struct WindowLayout {
