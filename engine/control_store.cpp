@@ -276,7 +276,7 @@ void ControlStore::Flush() {
   boxes_.ShowQueued();
 }
 
-void ControlStore::TakeText(ControlId id, std::string_view text) {
+void ControlStore::AcceptUserText(ControlId id, std::string_view text) {
   Slot& s = At(id);
   std::lock_guard lock(mutex_);
   s.text.assign(text);
@@ -287,13 +287,13 @@ void ControlStore::TakeText(ControlId id, std::string_view text) {
   s.shownSerial = s.textSerial;
 }
 
-void ControlStore::TakeChecked(ControlId id, bool checked) {
+void ControlStore::AcceptUserChecked(ControlId id, bool checked) {
   Slot& s = At(id);
   s.checked.store(checked, std::memory_order_release);
   s.shownChecked = checked;
 }
 
-void ControlStore::TakeCurrentIndex(ControlId id, int index) {
+void ControlStore::AcceptUserIndex(ControlId id, int index) {
   std::lock_guard lock(mutex_);
   Items& items = items_[id];
   items.current = ValidIndex(index, items.entries);

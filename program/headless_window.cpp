@@ -5,7 +5,7 @@
 namespace arbalon {
 
 HeadlessWindow::HeadlessWindow() {
-  KeepsItsNumbers(typeid(HeadlessWindow));
+  DeclareNumbersNotOverridden(typeid(HeadlessWindow));
   for (WindowId window : kAllWindows)
     if (Is(window, kBuiltAtStartUp)) LoadCreationState(*this, window);
 }

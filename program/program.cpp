@@ -208,20 +208,20 @@ void Program::TimerTicked(ControlId timer) {
 void Program::TextEdited(ControlId id, std::string_view text) {
   const NotesAtEnd notes(notes_);
   if (text != store_.Text(id)) settings_.Changed(id);
-  store_.TakeText(id, text);
+  store_.AcceptUserText(id, text);
   analysis_.InputMayHaveChanged();
 }
 
 void Program::CheckedByUser(ControlId id, bool checked) {
   const NotesAtEnd notes(notes_);
   settings_.Changed(id);
-  store_.TakeChecked(id, checked);
+  store_.AcceptUserChecked(id, checked);
 }
 
 void Program::ComboPicked(ControlId id, int index) {
   const NotesAtEnd notes(notes_);
-  store_.TakeCurrentIndex(id, index);
-  store_.TakeText(id, store_.ItemText(id, index));
+  store_.AcceptUserIndex(id, index);
+  store_.AcceptUserText(id, store_.ItemText(id, index));
   if (id == cbLanguage) {
     settings_.Changed(id);
     LanguagePicked();
@@ -231,8 +231,8 @@ void Program::ComboPicked(ControlId id, int index) {
 void Program::ComboTyped(ControlId id, std::string_view text) {
   const NotesAtEnd notes(notes_);
   // After typing no entry is current, whatever the field shows.
-  store_.TakeText(id, text);
-  store_.TakeCurrentIndex(id, -1);
+  store_.AcceptUserText(id, text);
+  store_.AcceptUserIndex(id, -1);
   if (id == cbLanguage) {
     settings_.Changed(id);
     LanguagePicked();

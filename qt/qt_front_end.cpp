@@ -660,7 +660,7 @@ void QtFrontEnd::ShowItems(ControlId id, const std::vector<std::string>& items, 
   else if (!same)
     box->setEditText(QString());
   applying_ = false;
-  store_.TakeText(id, FromQString(box->currentText()));
+  store_.AcceptUserText(id, FromQString(box->currentText()));
 }
 
 void QtFrontEnd::RequestFlush() {

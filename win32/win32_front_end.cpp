@@ -672,13 +672,11 @@ void Win32FrontEnd::CreateWindow(WindowId window) {
   // Fixed size: no sizing border, no maximise box. Not WS_CLIPCHILDREN where
   // there are group boxes: one paints its frame only, and the form paints
   // what lies inside. A canvas would flicker under the form's own painting.
-  const bool hasCanvas = std::any_of(layout.controls.begin(), layout.controls.end(),
-                                     [](const ControlLayout& c) {
-                                       return InfoOf(c.id).kind == ControlKind::Canvas;
-                                     });
+  const bool hasCanvas =
+      std::any_of(layout.controls.begin(), layout.controls.end(),
+                  [](const ControlLayout& c) { return InfoOf(c.id).kind == ControlKind::Canvas; });
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU |
-                      (layout.minimiseBox ? WS_MINIMIZEBOX : 0) |
-                      (hasCanvas ? WS_CLIPCHILDREN : 0);
+                      (layout.minimiseBox ? WS_MINIMIZEBOX : 0) | (hasCanvas ? WS_CLIPCHILDREN : 0);
   // The secondary windows belong to the main window: they stay in front of
   // it and have no taskbar entry of their own. Not the analysis window, which
   // stands beside it for as long as the user likes: where a small screen
@@ -1454,7 +1452,7 @@ void Win32FrontEnd::ShowItems(ControlId id, const std::vector<std::string>& item
   }
   // Over the same entries with none current, typed text stays as typed.
   applying_ = false;
-  store_.TakeText(id, Cp1251FromWide(WindowText(box)));
+  store_.AcceptUserText(id, Cp1251FromWide(WindowText(box)));
 }
 
 void Win32FrontEnd::RequestFlush() {

@@ -151,7 +151,7 @@ TEST_F(ControlStoreTest, AWriteRacingWithAFlushIsShownByTheFollowingOne) {
 
 TEST_F(ControlStoreTest, TheUsersEditIsNeverOverwrittenByAnOlderWrite) {
   std::thread([&] { store.SetNumber(edOurSkill, 5); }).join();
-  store.TakeText(edOurSkill, "7");  // typed after the worker's write
+  store.AcceptUserText(edOurSkill, "7");  // typed after the worker's write
   store.Flush();
   EXPECT_EQ(store.Text(edOurSkill), "7");
   EXPECT_EQ(sink.text_.count(edOurSkill), 0u) << "the widget already shows the typed text";
@@ -235,7 +235,7 @@ TEST(ControlStoreItems, AreKeptPerControl) {
   store.AddItem(cbLanguage, "B.lng");
   store.SetCurrentIndex(cbLanguage, 1);
   store.AddItem(btnRead, "other");
-  store.TakeCurrentIndex(btnRead, 0);
+  store.AcceptUserIndex(btnRead, 0);
   EXPECT_EQ(store.ItemCount(cbLanguage), 2);
   EXPECT_EQ(store.ItemText(cbLanguage, 1), "B.lng");
   EXPECT_EQ(store.CurrentIndex(cbLanguage), 1);
@@ -259,7 +259,7 @@ TEST(ControlStoreNumbers, AreItsOwnUnlessASubclassMayHaveReplacedThem) {
   CountingWindow counting;
   const std::pair<const ControlStore*, bool> cases[] = {
       {&store, true}, {&headless, true}, {&counting, false}};
-  for (const auto& [s, own] : cases) EXPECT_EQ(s->NumbersAreItsOwn(), own) << typeid(*s).name();
+  for (const auto& [s, own] : cases) EXPECT_EQ(s->NumbersNotOverridden(), own) << typeid(*s).name();
 }
 
 }  // namespace

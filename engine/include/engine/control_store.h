@@ -113,7 +113,7 @@ class ControlStore : public Controls {
   // use NumberOf and ControlStore::SetNumber in their place: true for the
   // store itself and for a subclass that said so of exactly its own type
   // (one derived from that may override them).
-  bool NumbersAreItsOwn() const {
+  bool NumbersNotOverridden() const {
     const std::type_info& type = typeid(*this);
     return type == typeid(ControlStore) || (ownNumbersType_ != nullptr && type == *ownNumbersType_);
   }
@@ -131,13 +131,13 @@ class ControlStore : public Controls {
   void Flush();
   // Window's thread: the box of that ticket has been closed.
   void MessageClosed(uint64_t ticket) { boxes_.Closed(ticket); }
-  // Window's thread: the user changed a widget. The store takes the value
-  // without showing it back.
-  void TakeText(ControlId id, std::string_view text);
-  void TakeChecked(ControlId id, bool checked);
+  // Window's thread: the user changed a widget. The store accepts the edit
+  // without echoing it back to the widget, which already shows it.
+  void AcceptUserText(ControlId id, std::string_view text);
+  void AcceptUserChecked(ControlId id, bool checked);
   // The user picked entry `index` of the combo box, or typed into its edit
   // field (-1: no entry is current then, whatever the field shows).
-  void TakeCurrentIndex(ControlId id, int index);
+  void AcceptUserIndex(ControlId id, int index);
 
   // How many flushes showed changes (tests, benchmarks).
   uint64_t FlushCount() const { return flushes_.load(std::memory_order_relaxed); }
@@ -157,7 +157,7 @@ class ControlStore : public Controls {
  protected:
   // Said by a subclass, of its own type, that overrides neither Number nor
   // SetNumber.
-  void KeepsItsNumbers(const std::type_info& type) { ownNumbersType_ = &type; }
+  void DeclareNumbersNotOverridden(const std::type_info& type) { ownNumbersType_ = &type; }
 
  private:
   // A control's number and whether its text is that number's plain decimal
@@ -172,7 +172,7 @@ class ControlStore : public Controls {
     std::atomic<bool> enabled{true};
     std::atomic<bool> checked{false};
     std::string text;         // mutex_; stale while value holds kTextFromNumber
-    uint64_t textSerial = 0;  // mutex_; counts SetText and TakeText
+    uint64_t textSerial = 0;  // mutex_; counts SetText and AcceptUserText
     // What the widget shows; window's thread only.
     uint64_t shownValue = 0;
     uint64_t shownSerial = 0;

@@ -17,6 +17,14 @@ namespace arbalon {
 // options, the help and the analysis window. The engine, the page import, the language
 // and settings code and the window behaviour reach the windows only through
 // these names.
+//
+// Input fields and result fields: edOur... and edEnemy... followed by a stat
+// (edOurSkill, edOurDamageMin, edOurDamageMax) are inputs that the user, the
+// read-in and the settings fill; those of a figure (edOurMinDamage,
+// edOurMaxDamage, edOurAvgDamage, edOurAbsorb, edOurHitRate,
+// edOurCalcChance, edWinChance) are results that the batch writes. So
+// edOurDamageMax is the weapon's largest hit, edOurMaxDamage the largest
+// fight total of the last batch.
 #define ARBALON_CONTROLS(X)                                                     \
   X(MainForm, Form, Main) /* the main window itself; its text is the caption */ \
   X(gbOur, GroupBox, Main)                                                      \

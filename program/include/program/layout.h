@@ -126,13 +126,13 @@ struct ControlLayout {
 // What a window is, beside where it stands and what it holds, one bit each.
 // The front ends and the program ask these instead of naming windows.
 enum WindowTrait : uint32_t {
-  kBuiltAtStartUp = 1u << 0,    // built by start-up; else when first opened
-  kOwnedByMain = 1u << 1,       // stays in front of the main window, no taskbar entry of its own
-  kModal = 1u << 2,             // shown modally: every other window waits until it closes
-  kTakesTab = 1u << 3,          // Tab, Shift+Tab and a radio group's arrow keys move the focus
-  kTakesKeys = 1u << 4,         // the program's keys (F2) work in it
-  kFollowsIntoTray = 1u << 5,   // hidden with the main window into the tray, back with it
-  kKeptOnScreen = 1u << 6,      // moved onto the screen where its place lies past an edge
+  kBuiltAtStartUp = 1u << 0,   // built by start-up; else when first opened
+  kOwnedByMain = 1u << 1,      // stays in front of the main window, no taskbar entry of its own
+  kModal = 1u << 2,            // shown modally: every other window waits until it closes
+  kTakesTab = 1u << 3,         // Tab, Shift+Tab and a radio group's arrow keys move the focus
+  kTakesKeys = 1u << 4,        // the program's keys (F2) work in it
+  kFollowsIntoTray = 1u << 5,  // hidden with the main window into the tray, back with it
+  kKeptOnScreen = 1u << 6,     // moved onto the screen where its place lies past an edge
 };
 
 struct WindowLayout {

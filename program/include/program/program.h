@@ -183,8 +183,8 @@ class Program {
   NoteBoard notes_;
   SettingsKeeper settings_;
   std::optional<std::string> settingsNote_;  // shown with the main window
-  PageReader reader_;  // remembers, for this run, what read the last page
-  LiveAnalysis analysis_;  // last: gone before anything it reaches
+  PageReader reader_;                        // remembers, for this run, what read the last page
+  LiveAnalysis analysis_;                    // last: gone before anything it reaches
 };
 
 // The click handler of btnClear: empties the nine enemy fields, both average
