@@ -261,11 +261,12 @@ bool Program::CloseRequested(WindowId window) {
       SaveSettings();
       frontEnd_.HideWindow(WindowId::Options);
       break;
-    case WindowId::Help:
-      frontEnd_.HideWindow(WindowId::Help);
-      break;
     case WindowId::Analysis:
       analysis_.Close();
+      break;
+    default:
+      // The help window and any other: closing only hides.
+      frontEnd_.HideWindow(window);
       break;
   }
   return false;

@@ -126,7 +126,7 @@ struct ControlLayout {
 // What a window is, beside where it stands and what it holds, one bit each.
 // The front ends and the program ask these instead of naming windows.
 enum WindowTrait : uint32_t {
-  kBuiltAtStartUp = 1u << 0,   // built by start-up; else when first opened
+  kBuiltAtStartUp = 1u << 0,   // built by Program::StartUp; else when first opened
   kOwnedByMain = 1u << 1,      // stays in front of the main window, no taskbar entry of its own
   kModal = 1u << 2,            // shown modally: every other window waits until it closes
   kTakesTab = 1u << 3,         // Tab, Shift+Tab and a radio group's arrow keys move the focus
