@@ -40,10 +40,8 @@ void Print(WindowId window, ControlId id) {
 int main(int argc, char** argv) {
   // Lines end in "\n" on every system, as scripts read them.
   arbalon::platform::UseBinaryStandardStreams();
-  constexpr WindowId kWindows[] = {WindowId::Main, WindowId::Options, WindowId::Help,
-                                   WindowId::Analysis};
   if (argc <= 1) {
-    for (WindowId window : kWindows) {
+    for (WindowId window : arbalon::kAllWindows) {
       const arbalon::WindowLayout& layout = arbalon::LayoutOf(window);
       Print(window, layout.form);
       for (const arbalon::ControlLayout& c : layout.controls) Print(window, c.id);

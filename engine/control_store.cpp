@@ -1,7 +1,5 @@
 #include "engine/control_store.h"
 
-#include <algorithm>
-
 namespace arbalon {
 
 ControlStore::ControlStore() = default;
@@ -100,61 +98,74 @@ void ControlStore::SetChecked(ControlId id, bool checked) {
   RequestFlush(true);
 }
 
-// The combo box. Its entries are changed on the window's thread in practice;
-// a change from another thread reaches the widget with the next flush.
+// The combo boxes. Their entries are changed on the window's thread in
+// practice; a change from another thread reaches the widget with the next
+// flush.
 
 template <typename Change>
 void ControlStore::EditItems(ControlId id, Change change) {
-  std::vector<std::string> items;
+  std::vector<std::string> entries;
   int current = -1;
   const bool here = OnWindowThread();
   {
     std::lock_guard lock(mutex_);
-    change();
-    ++itemsSerial_;
+    Items& items = items_[id];
+    change(items);
+    ++items.serial;
     if (here) {
-      shownItemsSerial_ = itemsSerial_;
-      items = items_;
-      current = current_;
+      items.shownSerial = items.serial;
+      entries = items.entries;
+      current = items.current;
     }
   }
   if (here)
-    Sink()->ShowItems(id, items, current);
+    Sink()->ShowItems(id, entries, current);
   else
     RequestFlush(false);
 }
 
 void ControlStore::ClearItems(ControlId id) {
-  EditItems(id, [this] {
-    items_.clear();
-    current_ = -1;
+  EditItems(id, [](Items& items) {
+    items.entries.clear();
+    items.current = -1;
   });
 }
 
 void ControlStore::AddItem(ControlId id, std::string_view text) {
-  EditItems(id, [this, text] { items_.emplace_back(text); });
+  EditItems(id, [text](Items& items) { items.entries.emplace_back(text); });
 }
 
-int ControlStore::ItemCount(ControlId) const {
+int ControlStore::ItemCount(ControlId id) const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(items_.size());
+  const auto it = items_.find(id);
+  return it == items_.end() ? 0 : static_cast<int>(it->second.entries.size());
 }
 
-std::string ControlStore::ItemText(ControlId, int index) const {
+std::string ControlStore::ItemText(ControlId id, int index) const {
   std::lock_guard lock(mutex_);
-  if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return {};
-  return items_[static_cast<std::size_t>(index)];
+  const auto it = items_.find(id);
+  if (it == items_.end() || index < 0 ||
+      static_cast<std::size_t>(index) >= it->second.entries.size())
+    return {};
+  return it->second.entries[static_cast<std::size_t>(index)];
 }
 
-int ControlStore::CurrentIndex(ControlId) const {
+int ControlStore::CurrentIndex(ControlId id) const {
   std::lock_guard lock(mutex_);
-  return current_;
+  const auto it = items_.find(id);
+  return it == items_.end() ? -1 : it->second.current;
 }
+
+namespace {
+
+int ValidIndex(int index, const std::vector<std::string>& entries) {
+  return index >= 0 && static_cast<std::size_t>(index) < entries.size() ? index : -1;
+}
+
+}  // namespace
 
 void ControlStore::SetCurrentIndex(ControlId id, int index) {
-  EditItems(id, [this, index] {
-    current_ = index >= 0 && static_cast<std::size_t>(index) < items_.size() ? index : -1;
-  });
+  EditItems(id, [index](Items& items) { items.current = ValidIndex(index, items.entries); });
 }
 
 // --- The window's side -------------------------------------------------------
@@ -170,7 +181,7 @@ void ControlStore::Attach(ControlSink* sink) {
     s.shownEnabled = s.enabled.load(std::memory_order_relaxed);
     s.shownChecked = s.checked.load(std::memory_order_relaxed);
   }
-  shownItemsSerial_ = itemsSerial_;
+  for (auto& [id, items] : items_) items.shownSerial = items.serial;
   sink_.store(sink, std::memory_order_release);
 }
 
@@ -219,9 +230,12 @@ void ControlStore::Flush() {
     bool enabledValue, checkedValue;
   };
   std::vector<Change> changes;
-  bool itemsChanged = false;
-  std::vector<std::string> items;
-  int current = -1;
+  struct ItemsChange {
+    ControlId id;
+    std::vector<std::string> entries;
+    int current;
+  };
+  std::vector<ItemsChange> itemChanges;
   {
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < kControlCount; ++i) {
@@ -240,11 +254,10 @@ void ControlStore::Flush() {
       s.shownChecked = c;
       changes.push_back(std::move(change));
     }
-    if (itemsSerial_ != shownItemsSerial_) {
-      itemsChanged = true;
-      shownItemsSerial_ = itemsSerial_;
-      items = items_;
-      current = current_;
+    for (auto& [id, items] : items_) {
+      if (items.serial == items.shownSerial) continue;
+      items.shownSerial = items.serial;
+      itemChanges.push_back({id, items.entries, items.current});
     }
   }
   for (const Change& change : changes) {
@@ -252,17 +265,18 @@ void ControlStore::Flush() {
     if (change.enabled) sink->ShowEnabled(change.id, change.enabledValue);
     if (change.checked) sink->ShowChecked(change.id, change.checkedValue);
   }
-  if (itemsChanged) sink->ShowItems(ControlId::cbLanguage, items, current);
-  if (!changes.empty() || itemsChanged) {
+  for (const ItemsChange& change : itemChanges)
+    sink->ShowItems(change.id, change.entries, change.current);
+  if (!changes.empty() || !itemChanges.empty()) {
     flushes_.fetch_add(1, std::memory_order_relaxed);
     // Another look one frame later: a write racing with this flush may have
     // found the request still standing and asked for none.
     sink->FlushLater(static_cast<int>(kFrameInterval.count()));
   }
-  ShowMessagesNow();
+  boxes_.ShowQueued();
 }
 
-void ControlStore::TakeText(ControlId id, std::string_view text) {
+void ControlStore::AcceptUserText(ControlId id, std::string_view text) {
   Slot& s = At(id);
   std::lock_guard lock(mutex_);
   s.text.assign(text);
@@ -273,17 +287,18 @@ void ControlStore::TakeText(ControlId id, std::string_view text) {
   s.shownSerial = s.textSerial;
 }
 
-void ControlStore::TakeChecked(ControlId id, bool checked) {
+void ControlStore::AcceptUserChecked(ControlId id, bool checked) {
   Slot& s = At(id);
   s.checked.store(checked, std::memory_order_release);
   s.shownChecked = checked;
 }
 
-void ControlStore::TakeCurrentIndex(ControlId, int index) {
+void ControlStore::AcceptUserIndex(ControlId id, int index) {
   std::lock_guard lock(mutex_);
-  current_ = index >= 0 && static_cast<std::size_t>(index) < items_.size() ? index : -1;
-  ++itemsSerial_;
-  shownItemsSerial_ = itemsSerial_;
+  Items& items = items_[id];
+  items.current = ValidIndex(index, items.entries);
+  ++items.serial;
+  items.shownSerial = items.serial;
 }
 
 bool ControlStore::HasPending() const {
@@ -294,109 +309,9 @@ bool ControlStore::HasPending() const {
         s.checked.load(std::memory_order_acquire) != s.shownChecked)
       return true;
   }
-  return itemsSerial_ != shownItemsSerial_ || !messageQueue_.empty();
-}
-
-// --- Message boxes -------------------------------------------------------------
-
-void ControlStore::ShowMessage(std::string_view text, std::stop_token stop) {
-  std::unique_lock lock(mutex_);
-  messages_.emplace_back(text);
-  ControlSink* sink = Sink();
-  if (sink == nullptr) {
-    if (!blocking_) return;
-    messageOpen_ = true;
-    const uint64_t seen = dismissals_;
-    messageCv_.wait(lock, stop, [&] { return dismissals_ != seen; });
-    messageOpen_ = false;
-    return;
-  }
-  const uint64_t ticket = ++nextTicket_;
-  if (OnWindowThread()) {
-    lock.unlock();
-    if (stop.stop_requested()) return;
-    openTickets_.insert(ticket);
-    sink->OpenMessage(ticket, text);
-    return;
-  }
-  waitedTickets_.insert(ticket);
-  messageQueue_.push_back({ticket, std::string(text), false});
-  lock.unlock();
-  RequestFlush(true);
-  lock.lock();
-  const bool closed =
-      messageCv_.wait(lock, stop, [&] { return closedTickets_.count(ticket) != 0; });
-  waitedTickets_.erase(ticket);
-  closedTickets_.erase(ticket);
-  if (closed) return;
-  // Stopped while the box is open (or before it opened): take it away
-  // unanswered.
-  messageQueue_.push_back({ticket, {}, true});
-  lock.unlock();
-  RequestFlush(true);
-}
-
-void ControlStore::MessageClosed(uint64_t ticket) {
-  openTickets_.erase(ticket);
-  {
-    std::lock_guard lock(mutex_);
-    if (waitedTickets_.count(ticket) == 0) return;
-    closedTickets_.insert(ticket);
-  }
-  messageCv_.notify_all();
-}
-
-void ControlStore::ShowMessagesNow() {
-  ControlSink* sink = Sink();
-  for (;;) {
-    PendingMessage m;
-    {
-      std::lock_guard lock(mutex_);
-      if (messageQueue_.empty()) return;
-      m = std::move(messageQueue_.front());
-      messageQueue_.pop_front();
-      if (!m.close) {
-        // Taken away before it was shown: never show it.
-        auto gone = std::find_if(messageQueue_.begin(), messageQueue_.end(),
-                                 [&](const auto& p) { return p.close && p.ticket == m.ticket; });
-        if (gone != messageQueue_.end()) {
-          messageQueue_.erase(gone);
-          continue;
-        }
-      }
-    }
-    if (m.close) {
-      if (openTickets_.count(m.ticket)) sink->CloseMessage(m.ticket);
-      continue;
-    }
-    // A box that waits for its answer runs a nested event loop: further
-    // flushes, and the close of this very box, are served from inside it.
-    openTickets_.insert(m.ticket);
-    sink->OpenMessage(m.ticket, m.text);
-  }
-}
-
-void ControlStore::SetBlockingMessages(bool blocking) {
-  std::lock_guard lock(mutex_);
-  blocking_ = blocking;
-}
-
-void ControlStore::DismissMessage() {
-  {
-    std::lock_guard lock(mutex_);
-    ++dismissals_;
-  }
-  messageCv_.notify_all();
-}
-
-bool ControlStore::MessageOpen() const {
-  std::lock_guard lock(mutex_);
-  return messageOpen_;
-}
-
-std::vector<std::string> ControlStore::Messages() const {
-  std::lock_guard lock(mutex_);
-  return messages_;
+  for (const auto& [id, items] : items_)
+    if (items.serial != items.shownSerial) return true;
+  return boxes_.HasQueued();
 }
 
 }  // namespace arbalon

@@ -40,14 +40,11 @@ std::string_view NameOf(ControlId id) {
 
 std::string_view NameOf(WindowId window) {
   switch (window) {
-    case WindowId::Main:
-      return "Main";
-    case WindowId::Options:
-      return "Options";
-    case WindowId::Help:
-      return "Help";
-    case WindowId::Analysis:
-      return "Analysis";
+#define ARBALON_WINDOW_NAME(name) \
+  case WindowId::name:            \
+    return #name;
+    ARBALON_WINDOWS(ARBALON_WINDOW_NAME)
+#undef ARBALON_WINDOW_NAME
   }
   return "?";
 }
@@ -61,20 +58,6 @@ std::optional<ControlId> FindControl(std::string_view name) {
 
 std::span<const ControlId> MainEditBoxes() {
   return EditBoxes();
-}
-
-ControlId FormOf(WindowId window) {
-  switch (window) {
-    case WindowId::Main:
-      break;
-    case WindowId::Options:
-      return ControlId::OptionsForm;
-    case WindowId::Help:
-      return ControlId::HelpForm;
-    case WindowId::Analysis:
-      return ControlId::AnalysisForm;
-  }
-  return ControlId::MainForm;
 }
 
 }  // namespace arbalon

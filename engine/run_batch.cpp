@@ -90,17 +90,18 @@ class Extremes {
       window.SetNumber(ControlId::edEnemyMaxDamage, enemy);
       return;
     }
-    if (own < ownMin_) Show(window, ControlId::edOurMinDamage, extremes_.ownMin, ownMin_, own);
-    if (own > ownMax_) Show(window, ControlId::edOurMaxDamage, extremes_.ownMax, ownMax_, own);
+    if (own < ownMin_) Write(window, ControlId::edOurMinDamage, extremes_.ownMin, ownMin_, own);
+    if (own > ownMax_) Write(window, ControlId::edOurMaxDamage, extremes_.ownMax, ownMax_, own);
     if (enemy < enemyMin_)
-      Show(window, ControlId::edEnemyMinDamage, extremes_.enemyMin, enemyMin_, enemy);
+      Write(window, ControlId::edEnemyMinDamage, extremes_.enemyMin, enemyMin_, enemy);
     if (enemy > enemyMax_)
-      Show(window, ControlId::edEnemyMaxDamage, extremes_.enemyMax, enemyMax_, enemy);
+      Write(window, ControlId::edEnemyMaxDamage, extremes_.enemyMax, enemyMax_, enemy);
   }
 
  private:
-  static void Show(Window& window, ControlId id, std::optional<int32_t>& extreme, int32_t& plain,
-                   int32_t value) {
+  // The new extreme, kept and written into its field.
+  static void Write(Window& window, ControlId id, std::optional<int32_t>& extreme, int32_t& plain,
+                    int32_t value) {
     plain = value;
     extreme = value;
     window.SetNumber(id, value);
@@ -523,7 +524,7 @@ SimulationSummary BatchWithOptions(Window window, std::stop_token stop,
 template <class Random>
 SimulationSummary RunOn(Controls& window, std::stop_token stop, Random& random) {
   auto* store = dynamic_cast<ControlStore*>(&window);
-  if (store != nullptr && store->NumbersAreItsOwn())
+  if (store != nullptr && store->NumbersNotOverridden())
     return Batch(StoreWindow{*store}, std::move(stop), random);
   return Batch(AnyWindow{window}, std::move(stop), random);
 }

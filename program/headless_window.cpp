@@ -5,9 +5,9 @@
 namespace arbalon {
 
 HeadlessWindow::HeadlessWindow() {
-  KeepsItsNumbers(typeid(HeadlessWindow));
-  for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help})
-    LoadCreationState(*this, window);
+  DeclareNumbersNotOverridden(typeid(HeadlessWindow));
+  for (WindowId window : kAllWindows)
+    if (Is(window, kBuiltAtStartUp)) LoadCreationState(*this, window);
 }
 
 }  // namespace arbalon

@@ -21,6 +21,27 @@ constexpr uint32_t kResultField = kReadOnly | kCentred;
 constexpr Look kResultLook{Colour::Default, Colour::ScrollBar};
 constexpr Look kBold{Colour::Default, Colour::Default, true};
 
+// The links' looks, the layout's creation looks and the program's hover and
+// blink looks alike.
+// clang-format off
+constexpr LinkLooks kLinkLooks[] = {
+    // link             normal                                    hover (and the author link's blink)
+    {lblAuthorLink,     {Colour::Yellow, Colour::Maroon, true},  {Colour::Blue, Colour::Green, true, false, true}},
+    {lblNewVersion,     {Colour::Olive, Colour::Default, true},  {Colour::Blue, Colour::Default, true, false, true}},
+    {lblForumLink,      {Colour::Black, Colour::Default, true},  {Colour::Blue, Colour::Default, true, false, true}},
+    {lblHelpNewVersion, {Colour::Black, Colour::Default, true},  {Colour::Blue, Colour::Default, true, false, true}},
+};
+// clang-format on
+
+constexpr const LinkLooks* FindLinkLooks(ControlId id) {
+  for (const LinkLooks& l : kLinkLooks)
+    if (l.link == id) return &l;
+  return nullptr;
+}
+constexpr Look NormalLinkLook(ControlId id) {
+  return FindLinkLooks(id)->normal;
+}
+
 constexpr ControlLayout Stat(ControlId id, ControlId parent, int x, int y) {
   return {id, parent, x, y, 46, 20, "", kStatField, kStatLook};
 }
@@ -35,28 +56,15 @@ constexpr ControlLayout Command(ControlId id, int y, int height, std::string_vie
   return {id, MainForm, 472, y, 153, height, text, kHandCursor};
 }
 
+// The rows: control, parent, x, y, width, height, creation text, options,
+// look, font cell, timer interval (ControlLayout), one control a line.
+// clang-format off
 constexpr ControlLayout kMainControls[] = {
     {tmrBlink, MainForm, 0, 0, 0, 0, "", kRunning, {}, 0, BlinkInterval},
     {tmrCountdown, MainForm, 0, 0, 0, 0, "", 0, {}, 0, CountdownInterval},
-    {lblTranslateNotice,
-     MainForm,
-     16,
-     400,
-     0,
-     0,
-     "IF YOU WISH TO TRANSLATE THE PROGRAM ON YOURS LANGUAGE ADDRESS IN ICQ: ",
-     kFitsText | kAppendContact,
-     {Colour::Red}},
+    {lblTranslateNotice, MainForm, 16, 400, 0, 0, "IF YOU WISH TO TRANSLATE THE PROGRAM ON YOURS LANGUAGE ADDRESS IN ICQ: ", kFitsText | kAppendContact, {Colour::Red}},
     {lblSimulationCount, MainForm, 472, 5, 153, 17, "Количество симуляций"},
-    {lblNewVersion,
-     MainForm,
-     472,
-     272,
-     137,
-     17,
-     "Новые версии тут",
-     kLink | kHandCursor,
-     {Colour::Olive, Colour::Default, true}},
+    {lblNewVersion, MainForm, 472, 272, 137, 17, "Новые версии тут", kLink | kHandCursor, NormalLinkLook(lblNewVersion)},
 
     {gbOur, MainForm, 8, 8, 230, 209, "Мои характеристики"},
     {lblOurDamageDash, gbOur, 158, 152, 9, 17, "-"},
@@ -117,53 +125,21 @@ constexpr ControlLayout kMainControls[] = {
 
     // The author's name above the avatar, in the free band between the enemy
     // result column and the right-hand column.
-    {lblAuthorLink,
-     MainForm,
-     312,
-     226,
-     156,
-     17,
-     "tallowmere",
-     kLink | kHandCursor | kCentred,
-     {Colour::Yellow, Colour::Maroon, true}},
+    {lblAuthorLink, MainForm, 312, 226, 156, 17, "tallowmere", kLink | kHandCursor | kCentred, NormalLinkLook(lblAuthorLink)},
 
     {gbResults, MainForm, 8, 224, 153, 169, "Результаты"},
     Caption(lblCalculated, gbResults, 8, 144, "Расчётный"),
     Caption(lblChance, gbResults, 8, 120, "Шанс на удар"),
     Caption(lblMaxDemage, gbResults, 8, 48, "Max Урон"),
     Caption(lblMinDemage, gbResults, 8, 72, "Min Урон"),
-    {lblAbsorb,
-     gbResults,
-     8,
-     96,
-     0,
-     0,
-     "Поглощение",
-     kFitsText,
-     {Colour::Black, Colour::Default, true}},
+    {lblAbsorb, gbResults, 8, 96, 0, 0, "Поглощение", kFitsText, {Colour::Black, Colour::Default, true}},
     Caption(lblSrDemage, gbResults, 8, 24, "Ср. Урон"),
 
-    {edProgress,
-     MainForm,
-     560,
-     24,
-     65,
-     22,
-     "",
-     kReadOnly | kDigitsOnly | kCentred | kDisabled,
-     {Colour::Default, Colour::Light3D}},
+    {edProgress, MainForm, 560, 24, 65, 22, "", kReadOnly | kDigitsOnly | kCentred | kDisabled, {Colour::Default, Colour::Light3D}},
 
     {gbWinChance, MainForm, 472, 336, 153, 57, "Вероятность победы"},
     {lblPercent, gbWinChance, 131, 27, 0, 0, "%", kFitsText, {Colour::Highlight}},
-    {edWinChance,
-     gbWinChance,
-     11,
-     24,
-     110,
-     20,
-     "",
-     kReadOnly | kRightAligned,
-     {Colour::Default, Colour::Light3D}},
+    {edWinChance, gbWinChance, 11, 24, 110, 20, "", kReadOnly | kRightAligned, {Colour::Default, Colour::Light3D}},
 
     {gbOurResults, MainForm, 170, 224, 68, 169, ""},
     Result(edOurAvgDamage, gbOurResults, 11, 24),
@@ -175,20 +151,14 @@ constexpr ControlLayout kMainControls[] = {
 
     {btnCountdownStart, MainForm, 576, 240, 22, 22, ">"},
     {btnCountdownPause, MainForm, 600, 240, 22, 22, "||"},
-    {cbLanguage,
-     MainForm,
-     472,
-     304,
-     153,
-     22,
-     "English",
-     kEditable | kCurrentEntry,
-     {Colour::Default, Colour::Window}},
+    {cbLanguage, MainForm, 472, 304, 153, 22, "English", kEditable | kCurrentEntry, {Colour::Default, Colour::Window}},
     // A time picker with up-down arrows showing hh:mm:ss, created last by
     // start-up, so it comes last in the Tab order.
     {dtCountdown, MainForm, 500, 240, 70, 22, "", kCreatedLater},
 };
+// clang-format on
 
+// clang-format off
 constexpr ControlLayout kOptionsControls[] = {
     {btnOptionsOk, OptionsForm, 216, 176, 81, 22, "ОК"},
     {btnOptionsCancel, OptionsForm, 128, 176, 80, 22, "Отмена"},
@@ -199,6 +169,7 @@ constexpr ControlLayout kOptionsControls[] = {
     {rbIE, gbBrowser, 8, 72, 72, 22, "Ослик"},
     {chkInstantSimulate, OptionsForm, 8, 152, 289, 22, "Симулировать при вчитывании"},
 };
+// clang-format on
 
 constexpr std::string_view kHelpText =
     "Чтобы автоматически заполнить характеристики, необходимо\r\n"
@@ -213,49 +184,50 @@ constexpr std::string_view kHelpText =
     "\r\n"
     "p.s. Выход из программы двойным правым кликом по иконке в трее\r\n";
 
+// clang-format off
 constexpr ControlLayout kHelpControls[] = {
-    {lblForumLink, HelpForm, 291, 72, 0, 0, "Форум программы на сайте игры",
-     kFitsText | kLink | kHandCursor, kBold},
+    {lblForumLink, HelpForm, 291, 72, 0, 0, "Форум программы на сайте игры", kFitsText | kLink | kHandCursor, kBold},
     {lblIcq, HelpForm, 120, 48, 57, 17, "ICQ:"},
     {lblIcqNumber, HelpForm, 184, 48, 64, 22, "", kAppendContact, {Colour::Green}},
-    {lblHelpTitle,
-     HelpForm,
-     128,
-     8,
-     393,
-     25,
-     "Симулятор боёв для онлайн игры Pugnarium",
-     kWordWrap | kBorder | kFixedPitch,
-     {Colour::Default, Colour::Default, false, true},
-     25},
+    {lblHelpTitle, HelpForm, 128, 8, 393, 25, "Симулятор боёв для онлайн игры Pugnarium", kWordWrap | kBorder | kFixedPitch, {Colour::Default, Colour::Default, false, true}, 25},
     {lblHelpNewVersion, HelpForm, 400, 48, 137, 17, "Новые версии тут", kLink | kHandCursor, kBold},
-    {edHelpText,
-     HelpForm,
-     8,
-     120,
-     529,
-     345,
-     kHelpText,
-     kMultiLine | kReadOnly | kScrollBars,
-     {Colour::Default, Colour::Window}},
+    {edHelpText, HelpForm, 8, 120, 529, 345, kHelpText, kMultiLine | kReadOnly | kScrollBars, {Colour::Default, Colour::Window}},
     // It reaches 3 pixels below the client area and is drawn cut there.
     {btnHelpClose, HelpForm, 472, 472, 64, 22, "Закрыть"},
     {gifHelpAvatar, HelpForm, 8, 8, 0, 0, "", kPictureSize},
 };
+// clang-format on
 
 // One canvas over the whole client area: the program draws every figure.
+// clang-format off
 constexpr ControlLayout kAnalysisControls[] = {
     {cvAnalysis, AnalysisForm, 0, 0, kAnalysisWidth, kAnalysisHeight, "", kNoFocus},
 };
+// clang-format on
 
+// One row per window, in the order of WindowId.
+// clang-format off
 constexpr std::array<WindowLayout, kWindowCount> kWindows = {{
-    {WindowId::Main, MainForm, "Arbalon by tallowmere", 192, 107, 636, 423, true, kMainControls},
-    {WindowId::Options, OptionsForm, "Настройки", 351, 225, 302, 204, false, kOptionsControls},
-    {WindowId::Help, HelpForm, "Помощь", 192, 107, 544, 491, false, kHelpControls},
-    // Beside the main window, to its right.
-    {WindowId::Analysis, AnalysisForm, "Arbalon: analysis", 836, 107, kAnalysisWidth,
-     kAnalysisHeight, false, kAnalysisControls},
+    // window, form, caption, x, y, client width, client height, minimise box, traits, controls
+    {WindowId::Main,     MainForm,     "Arbalon by tallowmere", 192, 107, 636,            423,             true,  kBuiltAtStartUp | kTakesTab | kTakesKeys, kMainControls},
+    {WindowId::Options,  OptionsForm,  "Настройки",             351, 225, 302,            204,             false, kBuiltAtStartUp | kOwnedByMain | kModal | kTakesTab, kOptionsControls},
+    {WindowId::Help,     HelpForm,     "Помощь",                192, 107, 544,            491,             false, kBuiltAtStartUp | kOwnedByMain | kModal | kTakesTab, kHelpControls},
+    // Beside the main window, to its right; it blocks nothing.
+    {WindowId::Analysis, AnalysisForm, "Arbalon: analysis",     836, 107, kAnalysisWidth, kAnalysisHeight, false, kTakesKeys | kFollowsIntoTray | kKeptOnScreen, kAnalysisControls},
 }};
+// clang-format on
+
+// A row left out or out of place would leave a window without its layout.
+constexpr bool WindowsInOrder() {
+  for (std::size_t i = 0; i < kWindows.size(); ++i) {
+    const WindowLayout& w = kWindows[i];
+    if (w.window != kAllWindows[i] || w.form != FormOf(w.window) || w.controls.empty() ||
+        w.clientWidth <= 0 || w.clientHeight <= 0)
+      return false;
+  }
+  return true;
+}
+static_assert(WindowsInOrder());
 
 }  // namespace
 
@@ -285,6 +257,10 @@ std::optional<Rgb> FixedColour(Colour colour) {
       break;
   }
   return std::nullopt;
+}
+
+const LinkLooks* LinkLooksOf(ControlId id) {
+  return FindLinkLooks(id);
 }
 
 const WindowLayout& LayoutOf(WindowId window) {

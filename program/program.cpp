@@ -14,14 +14,6 @@ namespace {
 
 using enum ControlId;
 
-constexpr Look kAuthorLinkNormal{Colour::Yellow, Colour::Maroon, true};
-constexpr Look kAuthorLinkHighlight{Colour::Blue, Colour::Green, true, false, true};
-constexpr Look kNewVersionNormal{Colour::Olive, Colour::Default, true};
-constexpr Look kNewVersionHover{Colour::Blue, Colour::Default, true, false, true};
-// The help window's links.
-constexpr Look kLinkNormal{Colour::Black, Colour::Default, true};
-constexpr Look kLinkHover{Colour::Blue, Colour::Default, true, false, true};
-
 // How long a note after a read-in stays: long enough to read two sentences.
 constexpr int kReadInHintMs = 6000;
 // The note on an unreadable settings file names a path and a reason as well.
@@ -188,40 +180,22 @@ void Program::ShiftClicked(ControlId id) {
 }
 
 void Program::PointerEntered(ControlId id) {
-  switch (id) {
-    case lblAuthorLink:
-      store_.SetEnabled(tmrBlink, false);
-      ApplyLookTo(lblAuthorLink, kAuthorLinkHighlight);
-      break;
-    case lblNewVersion:
-      ApplyLookTo(lblNewVersion, kNewVersionHover);
-      break;
-    case lblForumLink:
-    case lblHelpNewVersion:
-      ApplyLookTo(id, kLinkHover);
-      break;
-    default:
-      break;
+  if (id == lblAuthorLink) {
+    store_.SetEnabled(tmrBlink, false);
+    ShowAuthorLink(true);
+  } else if (const LinkLooks* link = LinkLooksOf(id)) {
+    ApplyLookTo(id, link->hover);
   }
 }
 
 void Program::PointerLeft(ControlId id) {
-  switch (id) {
-    case lblAuthorLink:
-      // Started afresh: the next change comes a full interval from now.
-      store_.SetEnabled(tmrBlink, false);
-      store_.SetEnabled(tmrBlink, true);
-      ApplyLookTo(lblAuthorLink, kAuthorLinkNormal);
-      break;
-    case lblNewVersion:
-      ApplyLookTo(lblNewVersion, kNewVersionNormal);
-      break;
-    case lblForumLink:
-    case lblHelpNewVersion:
-      ApplyLookTo(id, kLinkNormal);
-      break;
-    default:
-      break;
+  if (id == lblAuthorLink) {
+    // Started afresh: the next change comes a full interval from now.
+    store_.SetEnabled(tmrBlink, false);
+    store_.SetEnabled(tmrBlink, true);
+    ShowAuthorLink(false);
+  } else if (const LinkLooks* link = LinkLooksOf(id)) {
+    ApplyLookTo(id, link->normal);
   }
 }
 
@@ -234,20 +208,20 @@ void Program::TimerTicked(ControlId timer) {
 void Program::TextEdited(ControlId id, std::string_view text) {
   const NotesAtEnd notes(notes_);
   if (text != store_.Text(id)) settings_.Changed(id);
-  store_.TakeText(id, text);
+  store_.AcceptUserText(id, text);
   analysis_.InputMayHaveChanged();
 }
 
 void Program::CheckedByUser(ControlId id, bool checked) {
   const NotesAtEnd notes(notes_);
   settings_.Changed(id);
-  store_.TakeChecked(id, checked);
+  store_.AcceptUserChecked(id, checked);
 }
 
 void Program::ComboPicked(ControlId id, int index) {
   const NotesAtEnd notes(notes_);
-  store_.TakeCurrentIndex(id, index);
-  store_.TakeText(id, store_.ItemText(id, index));
+  store_.AcceptUserIndex(id, index);
+  store_.AcceptUserText(id, store_.ItemText(id, index));
   if (id == cbLanguage) {
     settings_.Changed(id);
     LanguagePicked();
@@ -257,8 +231,8 @@ void Program::ComboPicked(ControlId id, int index) {
 void Program::ComboTyped(ControlId id, std::string_view text) {
   const NotesAtEnd notes(notes_);
   // After typing no entry is current, whatever the field shows.
-  store_.TakeText(id, text);
-  store_.TakeCurrentIndex(id, -1);
+  store_.AcceptUserText(id, text);
+  store_.AcceptUserIndex(id, -1);
   if (id == cbLanguage) {
     settings_.Changed(id);
     LanguagePicked();
@@ -287,11 +261,12 @@ bool Program::CloseRequested(WindowId window) {
       SaveSettings();
       frontEnd_.HideWindow(WindowId::Options);
       break;
-    case WindowId::Help:
-      frontEnd_.HideWindow(WindowId::Help);
-      break;
     case WindowId::Analysis:
       analysis_.Close();
+      break;
+    default:
+      // The help window and any other: closing only hides.
+      frontEnd_.HideWindow(window);
       break;
   }
   return false;
@@ -316,8 +291,7 @@ void Program::DoubleClicked(ControlId id) {
 void Program::KeyPressed(WindowId window, Key key) {
   const NotesAtEnd notes(notes_);
   // Not from the modal windows: they let no other window take input.
-  if (key == Key::F2 && (window == WindowId::Main || window == WindowId::Analysis))
-    analysis_.Open();
+  if (key == Key::F2 && Is(window, kTakesKeys)) analysis_.Open();
 }
 
 void Program::Woken() {
@@ -347,13 +321,29 @@ bool Program::MainWindowMinimise() {
 }
 
 void Program::HideToTray() {
-  // The analysis window belongs beside the main window: it goes with it and
-  // comes back with it.
+  // The windows that belong beside the main window go with it and come back
+  // with it.
   const std::optional<WindowId> active = frontEnd_.ActiveWindow();
-  analysisInTray_ = analysis_.Visible();
-  analysisWasActive_ = analysisInTray_ && active == WindowId::Analysis;
-  if (analysisInTray_) analysis_.Close();
+  activeInTray_.reset();
+  for (WindowId window : kAllWindows) {
+    inTray_[Index(window)] = Is(window, kFollowsIntoTray) && frontEnd_.WindowVisible(window);
+    if (!inTray_[Index(window)]) continue;
+    if (active == window) activeInTray_ = window;
+    frontEnd_.HideWindow(window);
+  }
   frontEnd_.HideWindow(WindowId::Main);
+}
+
+void Program::ReopenFromTray(WindowId window) {
+  switch (window) {
+    case WindowId::Analysis:
+      // Its figures may be out of date: opening catches up.
+      analysis_.Open();
+      break;
+    default:
+      frontEnd_.ShowWindow(window);
+      break;
+  }
 }
 
 void Program::AddTrayIcon() {
@@ -371,11 +361,21 @@ void Program::RemoveTrayIcon() {
 
 void Program::RestoreMainWindow() {
   frontEnd_.ShowWindow(WindowId::Main);
-  if (analysisInTray_) {
-    analysisInTray_ = false;
-    analysis_.Open();
-    if (!analysisWasActive_) frontEnd_.ActivateWindow(WindowId::Main);
+  bool reopened = false;
+  // The one that had the focus opens last and keeps it; else the main
+  // window takes it back.
+  for (WindowId window : kAllWindows) {
+    if (!inTray_[Index(window)] || window == activeInTray_) continue;
+    ReopenFromTray(window);
+    reopened = true;
   }
+  if (activeInTray_ && inTray_[Index(*activeInTray_)]) {
+    ReopenFromTray(*activeInTray_);
+  } else if (reopened) {
+    frontEnd_.ActivateWindow(WindowId::Main);
+  }
+  inTray_ = {};
+  activeInTray_.reset();
   RemoveTrayIcon();
   notes_.ShowDue();
 }
@@ -465,12 +465,14 @@ void Program::ApplyLookTo(ControlId id, const Look& look) {
   frontEnd_.ApplyLook(id, look);
 }
 
-bool Program::AuthorLinkHighlighted() const {
-  return LookOf(lblAuthorLink).background == Colour::Green;
+void Program::ShowAuthorLink(bool highlighted) {
+  const LinkLooks& looks = *LinkLooksOf(lblAuthorLink);
+  authorLinkHighlighted_ = highlighted;
+  ApplyLookTo(lblAuthorLink, highlighted ? looks.hover : looks.normal);
 }
 
 void Program::BlinkStep() {
-  ApplyLookTo(lblAuthorLink, AuthorLinkHighlighted() ? kAuthorLinkNormal : kAuthorLinkHighlight);
+  ShowAuthorLink(!authorLinkHighlighted_);
 }
 
 bool Program::SaveSettings() {

@@ -193,7 +193,7 @@ void QtFrontEnd::CreateWindow(WindowId window) {
   form->setFixedSize(layout.clientWidth, layout.clientHeight);
   // Its place beside the main window lies past the right edge of a small
   // screen.
-  if (window == WindowId::Analysis) KeepOnScreen(form);
+  if (Is(window, kKeptOnScreen)) KeepOnScreen(form);
 }
 
 QWidget* QtFrontEnd::CreateControl(const ControlLayout& c, QWidget* parent) {
@@ -660,7 +660,7 @@ void QtFrontEnd::ShowItems(ControlId id, const std::vector<std::string>& items, 
   else if (!same)
     box->setEditText(QString());
   applying_ = false;
-  store_.TakeText(id, FromQString(box->currentText()));
+  store_.AcceptUserText(id, FromQString(box->currentText()));
 }
 
 void QtFrontEnd::RequestFlush() {
@@ -692,8 +692,9 @@ void QtFrontEnd::FlushLater(int ms) {
 }
 
 QWidget* QtFrontEnd::TopWindow() const {
-  // A box owned by a shown secondary window comes in front of it.
-  for (WindowId window : {WindowId::Options, WindowId::Help}) {
+  // A box owned by a shown modal window comes in front of it.
+  for (WindowId window : kAllWindows) {
+    if (!Is(window, kModal)) continue;
     Form* form = forms_[Index(window)];
     if (form != nullptr && form->isVisible()) return form;
   }

@@ -254,9 +254,11 @@ Win32FrontEnd::~Win32FrontEnd() {
       ::KillTimer(service_, kControlTimerBase + i);
   }
   // The secondary windows are owned by the main window: theirs go first.
-  for (WindowId window : {WindowId::Analysis, WindowId::Help, WindowId::Options, WindowId::Main}) {
+  for (WindowId window : kAllWindows) {
+    if (window == WindowId::Main) continue;
     if (HWND form = FormHandle(window)) ::DestroyWindow(form);
   }
+  if (HWND form = FormHandle(WindowId::Main)) ::DestroyWindow(form);
   if (hint_) ::DestroyWindow(hint_);
   if (application_) ::DestroyWindow(application_);
   if (boxLoopFilter_) {
@@ -619,8 +621,8 @@ bool Win32FrontEnd::DispatchOne(const MSG& msg) {
   // Tab, Shift+Tab and the arrow keys of the radio group move the focus.
   if (msg.hwnd != nullptr) {
     HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-    for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help}) {
-      if (root != nullptr && root == FormHandle(window) &&
+    for (WindowId window : kAllWindows) {
+      if (Is(window, kTakesTab) && root != nullptr && root == FormHandle(window) &&
           ::IsDialogMessageW(root, const_cast<MSG*>(&msg)) != 0)
         return true;
     }
@@ -669,18 +671,17 @@ void Win32FrontEnd::CreateWindow(WindowId window) {
   if (FormHandle(window) != nullptr) return;
   // Fixed size: no sizing border, no maximise box. Not WS_CLIPCHILDREN where
   // there are group boxes: one paints its frame only, and the form paints
-  // what lies inside. The analysis window is its canvas, which would flicker
-  // under the form's own painting.
+  // what lies inside. A canvas would flicker under the form's own painting.
+  const bool hasCanvas =
+      std::any_of(layout.controls.begin(), layout.controls.end(),
+                  [](const ControlLayout& c) { return InfoOf(c.id).kind == ControlKind::Canvas; });
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU |
-                      (layout.minimiseBox ? WS_MINIMIZEBOX : 0) |
-                      (window == WindowId::Analysis ? WS_CLIPCHILDREN : 0);
+                      (layout.minimiseBox ? WS_MINIMIZEBOX : 0) | (hasCanvas ? WS_CLIPCHILDREN : 0);
   // The secondary windows belong to the main window: they stay in front of
   // it and have no taskbar entry of their own. Not the analysis window, which
   // stands beside it for as long as the user likes: where a small screen
   // makes the two overlap, either comes to the front.
-  HWND owner = window == WindowId::Main || window == WindowId::Analysis
-                   ? nullptr
-                   : FormHandle(WindowId::Main);
+  HWND owner = Is(window, kOwnedByMain) ? FormHandle(WindowId::Main) : nullptr;
   applying_ = true;
   HWND form = ::CreateWindowExW(0, kFormClass, WideFromCp1251(store_.Text(layout.form)).c_str(),
                                 style, layout.x, layout.y, 0, 0, owner, nullptr, instance_,
@@ -694,7 +695,7 @@ void Win32FrontEnd::CreateWindow(WindowId window) {
   OnDpiChanged(window, dpi_[Index(window)], nullptr);
   // Its place beside the main window lies past the right edge of a small
   // screen.
-  if (window == WindowId::Analysis) KeepOnScreen(window);
+  if (Is(window, kKeptOnScreen)) KeepOnScreen(window);
 }
 
 void Win32FrontEnd::KeepOnScreen(WindowId window) {
@@ -1040,7 +1041,7 @@ void Win32FrontEnd::ActivateWindow(WindowId window) {
 
 std::optional<WindowId> Win32FrontEnd::ActiveWindow() const {
   HWND active = ::GetActiveWindow();
-  for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help, WindowId::Analysis}) {
+  for (WindowId window : kAllWindows) {
     if (active != nullptr && active == FormHandle(window)) return window;
   }
   return std::nullopt;
@@ -1053,7 +1054,7 @@ void Win32FrontEnd::RunModal(WindowId window) {
   // secondary windows are owned by the main window and so stay in front
   // of it.
   std::vector<HWND> disabled;
-  for (WindowId other : {WindowId::Main, WindowId::Options, WindowId::Help, WindowId::Analysis}) {
+  for (WindowId other : kAllWindows) {
     HWND h = FormHandle(other);
     if (other != window && h != nullptr && ::IsWindowEnabled(h)) {
       ::EnableWindow(h, FALSE);
@@ -1451,7 +1452,7 @@ void Win32FrontEnd::ShowItems(ControlId id, const std::vector<std::string>& item
   }
   // Over the same entries with none current, typed text stays as typed.
   applying_ = false;
-  store_.TakeText(id, Cp1251FromWide(WindowText(box)));
+  store_.AcceptUserText(id, Cp1251FromWide(WindowText(box)));
 }
 
 void Win32FrontEnd::RequestFlush() {
@@ -1566,12 +1567,15 @@ void Win32FrontEnd::ActivateFront(HWND box) {
 HWND Win32FrontEnd::BoxFront() const {
   // A shown secondary window that takes input: the modal one first; else the
   // main window, so that a click on it does not bury the box (which has no
-  // taskbar entry to bring it back) while it keeps taking input.
-  for (WindowId window : {WindowId::Options, WindowId::Help, WindowId::Analysis, WindowId::Main}) {
+  // taskbar entry to bring it back) while it keeps taking input. While a
+  // modal window shows, the others are disabled.
+  const auto takesInput = [this](WindowId window) {
     HWND form = FormHandle(window);
-    if (form != nullptr && ::IsWindowVisible(form) && ::IsWindowEnabled(form)) return form;
-  }
-  return nullptr;
+    return form != nullptr && ::IsWindowVisible(form) && ::IsWindowEnabled(form);
+  };
+  for (WindowId window : kAllWindows)
+    if (window != WindowId::Main && takesInput(window)) return FormHandle(window);
+  return takesInput(WindowId::Main) ? FormHandle(WindowId::Main) : nullptr;
 }
 
 void Win32FrontEnd::PlaceBox(HWND box) {

@@ -151,7 +151,7 @@ TEST_F(ControlStoreTest, AWriteRacingWithAFlushIsShownByTheFollowingOne) {
 
 TEST_F(ControlStoreTest, TheUsersEditIsNeverOverwrittenByAnOlderWrite) {
   std::thread([&] { store.SetNumber(edOurSkill, 5); }).join();
-  store.TakeText(edOurSkill, "7");  // typed after the worker's write
+  store.AcceptUserText(edOurSkill, "7");  // typed after the worker's write
   store.Flush();
   EXPECT_EQ(store.Text(edOurSkill), "7");
   EXPECT_EQ(sink.text_.count(edOurSkill), 0u) << "the widget already shows the typed text";
@@ -227,13 +227,39 @@ class CountingWindow : public HeadlessWindow {
   int32_t Number(ControlId id) const override { return HeadlessWindow::Number(id); }
 };
 
+TEST(ControlStoreItems, AreKeptPerControl) {
+  // cbLanguage is the only combo box today; any control the store is asked
+  // for keeps entries of its own.
+  ControlStore store;
+  store.AddItem(cbLanguage, "A.lng");
+  store.AddItem(cbLanguage, "B.lng");
+  store.SetCurrentIndex(cbLanguage, 1);
+  store.AddItem(btnRead, "other");
+  store.AcceptUserIndex(btnRead, 0);
+  EXPECT_EQ(store.ItemCount(cbLanguage), 2);
+  EXPECT_EQ(store.ItemText(cbLanguage, 1), "B.lng");
+  EXPECT_EQ(store.CurrentIndex(cbLanguage), 1);
+  EXPECT_EQ(store.ItemCount(btnRead), 1);
+  EXPECT_EQ(store.ItemText(btnRead, 0), "other");
+  EXPECT_EQ(store.CurrentIndex(btnRead), 0);
+  store.ClearItems(btnRead);
+  EXPECT_EQ(store.ItemCount(btnRead), 0);
+  EXPECT_EQ(store.CurrentIndex(btnRead), -1);
+  EXPECT_EQ(store.ItemCount(cbLanguage), 2);
+  EXPECT_EQ(store.CurrentIndex(cbLanguage), 1);
+  // A control that never had entries has none, and none is current.
+  EXPECT_EQ(store.ItemCount(edOurSkill), 0);
+  EXPECT_EQ(store.ItemText(edOurSkill, 0), "");
+  EXPECT_EQ(store.CurrentIndex(edOurSkill), -1);
+}
+
 TEST(ControlStoreNumbers, AreItsOwnUnlessASubclassMayHaveReplacedThem) {
   ControlStore store;
   HeadlessWindow headless;
   CountingWindow counting;
   const std::pair<const ControlStore*, bool> cases[] = {
       {&store, true}, {&headless, true}, {&counting, false}};
-  for (const auto& [s, own] : cases) EXPECT_EQ(s->NumbersAreItsOwn(), own) << typeid(*s).name();
+  for (const auto& [s, own] : cases) EXPECT_EQ(s->NumbersNotOverridden(), own) << typeid(*s).name();
 }
 
 }  // namespace

@@ -250,5 +250,81 @@ TEST(LayoutTest, ClientRectsCountTheGroupBoxesIn) {
   EXPECT_EQ(ClientRectOf(MainForm), Rect{});
 }
 
+TEST(LayoutTest, EveryWindowHasItsRowAndItsForm) {
+  ASSERT_EQ(kAllWindows.size(), kWindowCount);
+  std::set<std::string_view> names;
+  for (std::size_t i = 0; i < kWindowCount; ++i) {
+    const WindowId window = kAllWindows[i];
+    SCOPED_TRACE(std::string(NameOf(window)));
+    EXPECT_EQ(static_cast<std::size_t>(window), i);
+    EXPECT_TRUE(names.insert(NameOf(window)).second);
+    const WindowLayout& layout = LayoutOf(window);
+    EXPECT_EQ(layout.window, window);
+    EXPECT_EQ(layout.form, FormOf(window));
+    EXPECT_EQ(InfoOf(layout.form).kind, ControlKind::Form);
+    EXPECT_EQ(InfoOf(layout.form).window, window);
+    EXPECT_EQ(NameOf(layout.form), std::string(NameOf(window)) + "Form");
+    EXPECT_FALSE(layout.controls.empty());
+  }
+  // Every form belongs to a window of the list.
+  for (const ControlInfo& info : AllControls())
+    if (info.kind == ControlKind::Form) {
+      EXPECT_EQ(FormOf(info.window), info.id) << info.name;
+    }
+}
+
+TEST(LayoutTest, WhatEachWindowIs) {
+  struct Traits {
+    WindowId window;
+    bool builtAtStartUp, ownedByMain, modal, takesTab, takesKeys, followsIntoTray, keptOnScreen;
+  };
+  const Traits expected[] = {
+      {WindowId::Main, true, false, false, true, true, false, false},
+      {WindowId::Options, true, true, true, true, false, false, false},
+      {WindowId::Help, true, true, true, true, false, false, false},
+      {WindowId::Analysis, false, false, false, false, true, true, true},
+  };
+  ASSERT_EQ(std::size(expected), kWindowCount);
+  for (const Traits& t : expected) {
+    SCOPED_TRACE(std::string(NameOf(t.window)));
+    EXPECT_EQ(Is(t.window, kBuiltAtStartUp), t.builtAtStartUp);
+    EXPECT_EQ(Is(t.window, kOwnedByMain), t.ownedByMain);
+    EXPECT_EQ(Is(t.window, kModal), t.modal);
+    EXPECT_EQ(Is(t.window, kTakesTab), t.takesTab);
+    EXPECT_EQ(Is(t.window, kTakesKeys), t.takesKeys);
+    EXPECT_EQ(Is(t.window, kFollowsIntoTray), t.followsIntoTray);
+    EXPECT_EQ(Is(t.window, kKeptOnScreen), t.keptOnScreen);
+  }
+  // A modal window would block the main window it follows into the tray.
+  for (WindowId window : kAllWindows)
+    EXPECT_FALSE(Is(window, kModal) && Is(window, kFollowsIntoTray)) << NameOf(window);
+}
+
+TEST(LayoutTest, TheLinksLooksAreTheLayoutsOwn) {
+  int links = 0;
+  for (const ControlInfo& info : AllControls()) {
+    const ControlLayout* row = FindLayout(info.id);
+    const LinkLooks* looks = LinkLooksOf(info.id);
+    SCOPED_TRACE(std::string(info.name));
+    // Every link label has its two looks, and nothing else has any.
+    EXPECT_EQ(looks != nullptr, row != nullptr && (row->options & kLink) != 0);
+    if (looks == nullptr) continue;
+    ++links;
+    EXPECT_EQ(looks->link, info.id);
+    EXPECT_NE(looks->normal, looks->hover);
+    EXPECT_TRUE(looks->hover.underline);
+    EXPECT_FALSE(looks->normal.underline);
+  }
+  EXPECT_EQ(links, 4);
+  // The main window's links start in their normal look; the help window's
+  // start bold in the label's default colour.
+  EXPECT_EQ(FindLayout(lblAuthorLink)->look, LinkLooksOf(lblAuthorLink)->normal);
+  EXPECT_EQ(FindLayout(lblNewVersion)->look, LinkLooksOf(lblNewVersion)->normal);
+  EXPECT_EQ(FindLayout(lblForumLink)->look, Look(Colour::Default, Colour::Default, true));
+  EXPECT_EQ(LinkLooksOf(lblAuthorLink)->hover,
+            Look(Colour::Blue, Colour::Green, true, false, true));
+  EXPECT_EQ(LinkLooksOf(lblForumLink)->normal, Look(Colour::Black, Colour::Default, true));
+}
+
 }  // namespace
 }  // namespace arbalon

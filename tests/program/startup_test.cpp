@@ -49,6 +49,18 @@ TEST_F(StartUpTest, TheStepsComeInOrderAndNothingIsShown) {
   EXPECT_FALSE(fe().timersRunning[tmrCountdown]);
 }
 
+TEST_F(StartUpTest, BuildsTheWindowsTheirLayoutsSayItBuilds) {
+  program().StartUp();
+  for (WindowId window : kAllWindows)
+    EXPECT_EQ(fe().created[static_cast<std::size_t>(window)], Is(window, kBuiltAtStartUp))
+        << NameOf(window);
+  // Those the headless window holds: their forms carry their captions.
+  HeadlessWindow headless;
+  for (WindowId window : kAllWindows)
+    EXPECT_EQ(headless.Text(FormOf(window)).empty(), !Is(window, kBuiltAtStartUp))
+        << NameOf(window);
+}
+
 TEST_F(StartUpTest, TheStoredSettingsAndLanguageAreInForceBeforeTheFirstShowing) {
   InstallLanguage("English.lng");
   InstallLanguage("Russian.lng");

@@ -3,17 +3,16 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <typeinfo>
 #include <vector>
 
 #include "engine/controls.h"
+#include "engine/message_boxes.h"
 
 namespace arbalon {
 
@@ -49,8 +48,8 @@ class ControlSink {
 };
 
 // The one store of the program's control values: every control's text (and
-// the number it reads as), its enabled and checked state, the entries of the
-// language box and the message boxes. The engine and the window behaviour
+// the number it reads as), its enabled and checked state and each combo
+// box's entries; the message boxes are MessageBoxes'. The engine and the window behaviour
 // read and write the controls here; a window toolkit attached as the sink
 // shows the values.
 //
@@ -100,7 +99,9 @@ class ControlStore : public Controls {
   // window's thread and this waits until it is closed or `stop` is requested
   // (the box then goes away unanswered). Without a sink: recorded, and with
   // blocking messages on, waits for DismissMessage() or the stop.
-  void ShowMessage(std::string_view text, std::stop_token stop) override;
+  void ShowMessage(std::string_view text, std::stop_token stop) override {
+    boxes_.Show(text, stop);
+  }
 
   // ParseLeadingInt of the control's text, without a virtual call or a lock.
   int32_t NumberOf(ControlId id) const {
@@ -112,7 +113,7 @@ class ControlStore : public Controls {
   // use NumberOf and ControlStore::SetNumber in their place: true for the
   // store itself and for a subclass that said so of exactly its own type
   // (one derived from that may override them).
-  bool NumbersAreItsOwn() const {
+  bool NumbersNotOverridden() const {
     const std::type_info& type = typeid(*this);
     return type == typeid(ControlStore) || (ownNumbersType_ != nullptr && type == *ownNumbersType_);
   }
@@ -129,14 +130,14 @@ class ControlStore : public Controls {
   // Window's thread: shows every change made from other threads now.
   void Flush();
   // Window's thread: the box of that ticket has been closed.
-  void MessageClosed(uint64_t ticket);
-  // Window's thread: the user changed a widget. The store takes the value
-  // without showing it back.
-  void TakeText(ControlId id, std::string_view text);
-  void TakeChecked(ControlId id, bool checked);
+  void MessageClosed(uint64_t ticket) { boxes_.Closed(ticket); }
+  // Window's thread: the user changed a widget. The store accepts the edit
+  // without echoing it back to the widget, which already shows it.
+  void AcceptUserText(ControlId id, std::string_view text);
+  void AcceptUserChecked(ControlId id, bool checked);
   // The user picked entry `index` of the combo box, or typed into its edit
   // field (-1: no entry is current then, whatever the field shows).
-  void TakeCurrentIndex(ControlId id, int index);
+  void AcceptUserIndex(ControlId id, int index);
 
   // How many flushes showed changes (tests, benchmarks).
   uint64_t FlushCount() const { return flushes_.load(std::memory_order_relaxed); }
@@ -145,18 +146,18 @@ class ControlStore : public Controls {
 
   // --- Without a sink ------------------------------------------------------
 
-  void SetBlockingMessages(bool blocking);
+  void SetBlockingMessages(bool blocking) { boxes_.SetBlocking(blocking); }
   // Closes the box that ShowMessage is waiting on, if any.
-  void DismissMessage();
+  void DismissMessage() { boxes_.Dismiss(); }
   // Whether a blocking ShowMessage is waiting now.
-  bool MessageOpen() const;
+  bool MessageOpen() const { return boxes_.Open(); }
   // Every message shown so far, oldest first.
-  std::vector<std::string> Messages() const;
+  std::vector<std::string> Messages() const { return boxes_.Shown(); }
 
  protected:
   // Said by a subclass, of its own type, that overrides neither Number nor
   // SetNumber.
-  void KeepsItsNumbers(const std::type_info& type) { ownNumbersType_ = &type; }
+  void DeclareNumbersNotOverridden(const std::type_info& type) { ownNumbersType_ = &type; }
 
  private:
   // A control's number and whether its text is that number's plain decimal
@@ -171,7 +172,7 @@ class ControlStore : public Controls {
     std::atomic<bool> enabled{true};
     std::atomic<bool> checked{false};
     std::string text;         // mutex_; stale while value holds kTextFromNumber
-    uint64_t textSerial = 0;  // mutex_; counts SetText and TakeText
+    uint64_t textSerial = 0;  // mutex_; counts SetText and AcceptUserText
     // What the widget shows; window's thread only.
     uint64_t shownValue = 0;
     uint64_t shownSerial = 0;
@@ -179,10 +180,24 @@ class ControlStore : public Controls {
     bool shownChecked = false;
   };
 
-  struct PendingMessage {
-    uint64_t ticket;
-    std::string text;
-    bool close;  // take the box of `ticket` away
+  // A combo box's entries and the one that is current.
+  struct Items {
+    std::vector<std::string> entries;
+    int current = -1;
+    uint64_t serial = 0;       // counts the changes
+    uint64_t shownSerial = 0;  // window's thread
+  };
+
+  // The store as the message boxes see it.
+  class BoxHost final : public MessageBoxes::Host {
+   public:
+    explicit BoxHost(ControlStore& store) : store_(store) {}
+    ControlSink* Sink() const override { return store_.Sink(); }
+    bool OnWindowThread() const override { return store_.OnWindowThread(); }
+    void WakeWindow() override { store_.RequestFlush(true); }
+
+   private:
+    ControlStore& store_;
   };
 
   Slot& At(ControlId id) { return slots_[static_cast<std::size_t>(id)]; }
@@ -196,14 +211,10 @@ class ControlStore : public Controls {
   // Changes the combo box's entries or index under the lock and shows them.
   template <typename Change>
   void EditItems(ControlId id, Change change);
-  void ShowMessagesNow();
 
   mutable std::mutex mutex_;
   std::array<Slot, kControlCount> slots_;
-  std::vector<std::string> items_;  // cbLanguage, the only combo box; mutex_
-  int current_ = -1;                // mutex_
-  uint64_t itemsSerial_ = 0;        // mutex_
-  uint64_t shownItemsSerial_ = 0;   // window's thread
+  std::map<ControlId, Items> items_;  // mutex_, but shownSerial
 
   const std::type_info* ownNumbersType_ = nullptr;
   std::atomic<ControlSink*> sink_{nullptr};
@@ -215,17 +226,8 @@ class ControlStore : public Controls {
   // How long changes from other threads are collected before they are shown.
   static constexpr std::chrono::milliseconds kFrameInterval{16};
 
-  // Message boxes; mutex_.
-  std::condition_variable_any messageCv_;
-  std::vector<std::string> messages_;
-  std::deque<PendingMessage> messageQueue_;
-  std::set<uint64_t> waitedTickets_;  // boxes another thread waits on
-  std::set<uint64_t> closedTickets_;  // of those, the ones closed
-  uint64_t nextTicket_ = 0;
-  std::set<uint64_t> openTickets_;  // window's thread
-  bool blocking_ = false;
-  bool messageOpen_ = false;
-  uint64_t dismissals_ = 0;
+  BoxHost boxHost_{*this};
+  MessageBoxes boxes_{boxHost_};
 };
 
 }  // namespace arbalon

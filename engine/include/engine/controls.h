@@ -18,6 +18,14 @@ namespace arbalon {
 // options, the help and the analysis window. The engine, the page import, the language
 // and settings code and the window behaviour reach the windows only through
 // these names.
+//
+// Input fields and result fields: edOur... and edEnemy... followed by a stat
+// (edOurSkill, edOurDamageMin, edOurDamageMax) are inputs that the user, the
+// read-in and the settings fill; those of a figure (edOurMinDamage,
+// edOurMaxDamage, edOurAvgDamage, edOurAbsorb, edOurHitRate,
+// edOurCalcChance, edWinChance) are results that the batch writes. So
+// edOurDamageMax is the weapon's largest hit, edOurMaxDamage the largest
+// fight total of the last batch.
 #define ARBALON_CONTROLS(X)                                                     \
   X(MainForm, Form, Main) /* the main window itself; its text is the caption */ \
   X(gbOur, GroupBox, Main)                                                      \
@@ -146,9 +154,24 @@ enum class ControlKind : uint8_t {
   Canvas,  // a surface the program draws on (program/display_list.h)
 };
 
-// The program's windows.
-enum class WindowId : uint8_t { Main, Options, Help, Analysis };
-inline constexpr std::size_t kWindowCount = 4;
+// The program's windows, each with its form NAMEForm above. What a window
+// is and how it behaves as a whole is its layout (program/layout.h); this is
+// the one list of them.
+#define ARBALON_WINDOWS(X) X(Main) X(Options) X(Help) X(Analysis)
+
+enum class WindowId : uint8_t {
+#define ARBALON_WINDOW_ID(name) name,
+  ARBALON_WINDOWS(ARBALON_WINDOW_ID)
+#undef ARBALON_WINDOW_ID
+};
+
+// Every window, in the order of WindowId.
+inline constexpr std::array kAllWindows = {
+#define ARBALON_WINDOW_ENTRY(name) WindowId::name,
+    ARBALON_WINDOWS(ARBALON_WINDOW_ENTRY)
+#undef ARBALON_WINDOW_ENTRY
+};
+inline constexpr std::size_t kWindowCount = kAllWindows.size();
 
 struct ControlInfo {
   ControlId id;
@@ -161,15 +184,24 @@ struct ControlInfo {
 std::span<const ControlInfo> AllControls();
 const ControlInfo& InfoOf(ControlId id);
 std::string_view NameOf(ControlId id);
-// "Main", "Options", "Help", "Analysis".
+// The window's name in ARBALON_WINDOWS: "Main", "Options", ...
 std::string_view NameOf(WindowId window);
 std::optional<ControlId> FindControl(std::string_view name);
 
 // The edit boxes of the main window in member order.
 std::span<const ControlId> MainEditBoxes();
 
-// The form of a window (MainForm, OptionsForm, HelpForm, AnalysisForm).
-ControlId FormOf(WindowId window);
+// The form of a window: NAMEForm of ARBALON_WINDOWS.
+constexpr ControlId FormOf(WindowId window) {
+  switch (window) {
+#define ARBALON_WINDOW_FORM(name) \
+  case WindowId::name:            \
+    return ControlId::name##Form;
+    ARBALON_WINDOWS(ARBALON_WINDOW_FORM)
+#undef ARBALON_WINDOW_FORM
+  }
+  return ControlId::MainForm;
+}
 
 // The eight stat fields of each side, in the order of a fighter's numbers:
 // strength, skill, agility, constitution, charisma, armour, damage minimum and

@@ -91,7 +91,7 @@ class FixedFighters final : public FighterSource {
  public:
   // Reading a number has no effect: a fight may read it where it is not
   // needed and leave it unused.
-  static constexpr bool kPlainReads = true;
+  static constexpr bool kReadsHaveNoEffect = true;
 
   FixedFighters(const FighterStats& own, const FighterStats& enemy);
   int32_t Number(Side side, Stat stat) override {

@@ -25,7 +25,7 @@ namespace arbalon {
 // store's atomics: no virtual call, no lock.
 class StoreFighters {
  public:
-  static constexpr bool kPlainReads = true;
+  static constexpr bool kReadsHaveNoEffect = true;
 
   explicit StoreFighters(const ControlStore& store) : store_(&store) {}
   int32_t Number(Side side, Stat stat) const {
@@ -49,7 +49,7 @@ namespace fight_detail {
 // Whether a source's reads have no effect, so that a fight may read a number
 // where it does not need it and leave it unused.
 template <class Fighters>
-concept PlainReads = Fighters::kPlainReads;
+concept ReadsHaveNoEffect = Fighters::kReadsHaveNoEffect;
 
 inline void Widen(std::optional<int32_t>& min, std::optional<int32_t>& max, int32_t value) {
   if (!min || value < *min) min = value;
@@ -62,7 +62,7 @@ inline void Widen(std::optional<int32_t>& min, std::optional<int32_t>& max, int3
 template <class Fighters, class Random>
 int32_t Attack(Fighters& fighters, Random& random, Side side, int32_t threshold,
                ArmourAbsorption defender, int32_t total, int64_t& hits) {
-  if constexpr (PlainReads<Fighters>) {
+  if constexpr (ReadsHaveNoEffect<Fighters>) {
     // Hits are counted by the caller, from the two reseeds each one makes.
     (void)hits;
     const uint32_t hit = OpaqueMask(random.Random(101) < threshold);
@@ -185,7 +185,7 @@ ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounter
       for (int32_t a = 0; a < enemyAttacks; ++a)
         enemyTotal = fight_detail::Attack(fighters, random, Side::Enemy, enemyThreshold,
                                           ownAbsorption, enemyTotal, c.enemyHits);
-      if constexpr (fight_detail::PlainReads<Fighters>) {
+      if constexpr (fight_detail::ReadsHaveNoEffect<Fighters>) {
         // Every hit, and nothing else, reseeds twice in the attacks: the
         // marks are summed here once an exchange, and turned into hits once
         // a fight.
@@ -202,7 +202,7 @@ ARBALON_INLINE FightResult PlayFightTotals(Fighters& fighters, SimulationCounter
     if (ownTotal >= KnockoutMarker) break;
   }
 
-  if constexpr (fight_detail::PlainReads<Fighters>) {
+  if constexpr (fight_detail::ReadsHaveNoEffect<Fighters>) {
     c.ownHits = static_cast<int64_t>(random.ReseedsOf(ownHitMarks) / 2);
     c.enemyHits = static_cast<int64_t>(random.ReseedsOf(enemyHitMarks) / 2);
   }

@@ -60,6 +60,17 @@ struct Look {
   friend bool operator==(const Look&, const Look&) = default;
 };
 
+// The two looks of a link label: at rest and with the pointer over it. The
+// author link blinks between the same two.
+struct LinkLooks {
+  ControlId link;
+  Look normal;
+  Look hover;
+};
+
+// Every link label's looks; nothing for another control.
+const LinkLooks* LinkLooksOf(ControlId id);
+
 // Options of a control in the layout, one bit each.
 enum ControlOption : uint32_t {
   kDigitsOnly = 1u << 0,      // the user can type digits only
@@ -112,6 +123,18 @@ struct ControlLayout {
   int interval = 0;  // timers: milliseconds
 };
 
+// What a window is, beside where it stands and what it holds, one bit each.
+// The front ends and the program ask these instead of naming windows.
+enum WindowTrait : uint32_t {
+  kBuiltAtStartUp = 1u << 0,   // built by Program::StartUp; else when first opened
+  kOwnedByMain = 1u << 1,      // stays in front of the main window, no taskbar entry of its own
+  kModal = 1u << 2,            // shown modally: every other window waits until it closes
+  kTakesTab = 1u << 3,         // Tab, Shift+Tab and a radio group's arrow keys move the focus
+  kTakesKeys = 1u << 4,        // the program's keys (F2) work in it
+  kFollowsIntoTray = 1u << 5,  // hidden with the main window into the tray, back with it
+  kKeptOnScreen = 1u << 6,     // moved onto the screen where its place lies past an edge
+};
+
 struct WindowLayout {
   WindowId window;
   ControlId form;
@@ -119,12 +142,17 @@ struct WindowLayout {
   int x = 0, y = 0;          // top-left corner on the screen
   int clientWidth = 0, clientHeight = 0;
   bool minimiseBox = false;
+  uint32_t traits = 0;  // WindowTrait bits
   // In creation order, each group box followed by its children: the
   // keyboard's Tab order over the whole window.
   std::span<const ControlLayout> controls;
 };
 
 const WindowLayout& LayoutOf(WindowId window);
+
+inline bool Is(WindowId window, WindowTrait trait) {
+  return (LayoutOf(window).traits & trait) != 0;
+}
 
 // The analysis window's client area, all of it its canvas.
 inline constexpr int kAnalysisWidth = 560;

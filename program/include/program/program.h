@@ -118,7 +118,7 @@ class Program {
   void Simulate();
   void OpenAuthorSite(WindowId owner);
   void BlinkStep();
-  bool AuthorLinkHighlighted() const;
+  bool AuthorLinkHighlighted() const { return authorLinkHighlighted_; }
   void StartCountdown();
   void PauseCountdown();
   void CountdownTick();
@@ -152,12 +152,16 @@ class Program {
   // leaves without a knockout.
   void NoteNoLifePoints();
   void ApplyLookTo(ControlId id, const Look& look);
+  // The author link in its highlight look or its normal one.
+  void ShowAuthorLink(bool highlighted);
   void MainWindowClose();
   bool MainWindowMinimise();
   void AddTrayIcon();
   void RemoveTrayIcon();
-  // The main window, and the analysis window with it, behind the icon.
+  // The main window, and the windows that follow it, behind the icon.
   void HideToTray();
+  // A window that followed the main window into the tray, shown again.
+  void ReopenFromTray(WindowId window);
   void RestoreMainWindow();
   void LockPickerWhileRunning();
   // Tells the player that the settings file could not be read at the start.
@@ -169,16 +173,18 @@ class Program {
   std::array<Look, kControlCount> looks_{};
   std::array<bool, kWindowCount> showing_{};
   bool pickerCreated_ = false;
+  // Which of its two looks the author link shows; it starts in the normal one.
+  bool authorLinkHighlighted_ = false;
   bool iconPresent_ = false;
   bool iconAdded_ = false;  // ever
   std::string iconTip_;
-  bool analysisInTray_ = false;     // hidden with the main window
-  bool analysisWasActive_ = false;  // and had the focus then
+  std::array<bool, kWindowCount> inTray_{};  // hidden with the main window
+  std::optional<WindowId> activeInTray_;     // of those, the one that had the focus
   NoteBoard notes_;
   SettingsKeeper settings_;
   std::optional<std::string> settingsNote_;  // shown with the main window
-  PageReader reader_;  // remembers, for this run, what read the last page
-  LiveAnalysis analysis_;  // last: gone before anything it reaches
+  PageReader reader_;                        // remembers, for this run, what read the last page
+  LiveAnalysis analysis_;                    // last: gone before anything it reaches
 };
 
 // The click handler of btnClear: empties the nine enemy fields, both average
