@@ -560,7 +560,7 @@ SimulationSummary RunBatch(Controls& window, std::stop_token stop, RandomSource&
 
 SimulationSummary RunBatch(Controls& window, std::stop_token stop, const BatchOptions& options) {
   auto* store = dynamic_cast<ControlStore*>(&window);
-  if (store != nullptr && store->NumbersAreItsOwn())
+  if (store != nullptr && store->NumbersNotOverridden())
     return BatchWithOptions(StoreWindow{*store}, std::move(stop), options);
   return BatchWithOptions(AnyWindow{window}, std::move(stop), options);
 }
