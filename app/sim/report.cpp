@@ -197,31 +197,42 @@ Value Plan(const StatPlan& plan) {
 
 std::vector<Member> ReportSections(const Report& report) {
   std::vector<Member> out;
-  out.push_back({"fields", Entries(report.fields), ""});
-  if (report.seed) out.push_back({"seed", NumberValue(std::to_string(*report.seed))});
-  for (const ReportSection& section : report.sections)
-    out.push_back({section.name, Entries(section.entries)});
+  // Each value is made in a statement of its own before it is added: an
+  // allocation that fails then unwinds only named objects (GCC 12 destroys a
+  // braced temporary out of its scope when a neighbour in the braces throws).
+  auto add = [&out](std::string name, Value value, std::optional<std::string> textName = {}) {
+    out.emplace_back(std::move(name), std::move(value), std::move(textName));
+  };
+  add("fields", Entries(report.fields), "");
+  if (report.seed) add("seed", NumberValue(std::to_string(*report.seed)));
+  for (const ReportSection& section : report.sections) add(section.name, Entries(section.entries));
   if (const auto& x = report.exact) {
     const bool answer = x->odds.available;
     if (x->figures) {
-      out.push_back({"exact", answer ? ExactNumbers(x->odds) : Reason(x->odds.reason)});
-      if (x->interval) out.push_back({"interval", Interval(*x->interval)});
+      add("exact", answer ? ExactNumbers(x->odds) : Reason(x->odds.reason));
+      if (x->interval) add("interval", Interval(*x->interval));
     }
-    if (x->advice) out.push_back({"advise", answer ? Advice(*x) : Reason(x->odds.reason)});
+    if (x->advice) add("advise", answer ? Advice(*x) : Reason(x->odds.reason));
     if (x->histogram) {
-      out.push_back({"histogram", answer
-                                      ? ObjectValue({{"own", Distribution(x->odds.ownDamage)},
-                                                     {"enemy", Distribution(x->odds.enemyDamage)}})
-                                      : Reason(x->odds.reason)});
+      Value histogram = Reason(x->odds.reason);
+      if (answer) {
+        Value own = Distribution(x->odds.ownDamage);
+        Value enemy = Distribution(x->odds.enemyDamage);
+        std::vector<Member> sides;
+        sides.emplace_back("own", std::move(own));
+        sides.emplace_back("enemy", std::move(enemy));
+        histogram = ObjectValue(std::move(sides));
+      }
+      add("histogram", std::move(histogram));
     }
   }
-  if (report.opponents) out.push_back({"opponents", Opponents(*report.opponents), "opponent"});
-  if (report.plan) out.push_back({"plan", Plan(*report.plan)});
+  if (report.opponents) add("opponents", Opponents(*report.opponents), "opponent");
+  if (report.plan) add("plan", Plan(*report.plan));
   std::vector<Value> messages;
   for (const std::string& m : report.messages) messages.push_back(TextValue(m));
   Value list = ArrayValue(std::move(messages));
   list.firstIndex = std::nullopt;
-  out.push_back({"messages", std::move(list), "message"});
+  add("messages", std::move(list), "message");
   return out;
 }
 
