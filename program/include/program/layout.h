@@ -128,7 +128,7 @@ const WindowLayout& LayoutOf(WindowId window);
 
 // The analysis window's client area, all of it its canvas.
 inline constexpr int kAnalysisWidth = 560;
-inline constexpr int kAnalysisHeight = 560;
+inline constexpr int kAnalysisHeight = 650;
 
 // The row of a control; nothing for the forms.
 const ControlLayout* FindLayout(ControlId id);
