@@ -60,8 +60,12 @@ std::string LiveOpponents::Load(const std::string& path) {
   list_.Load(path);
   current_.reset();
   InputMayHaveChanged();
-  if (list_.State() == OpponentList::FileState::Unreadable)
-    return list_.Problem() + " " + OpponentText.unreadable;
+  lastSaveNote_.clear();
+  if (list_.State() == OpponentList::FileState::Unreadable) {
+    // The saves of the run would only say it again.
+    lastSaveNote_ = list_.Problem() + " " + OpponentText.unreadable;
+    return lastSaveNote_;
+  }
   return list_.Problem();
 }
 
