@@ -437,15 +437,21 @@ void Program::ReadIn(bool intoOwn) {
   const std::string clipboard = frontEnd_.ClipboardText();
   const std::string_view page = PageText(clipboard);
   const std::optional<BrowserLayout> layout = CurrentBrowserLayout(store_);
-  const ReadInReport report = reader_.Read(store_, page, ParseOption, CurrentLanguageFile, layout,
-                                           InstantSimulateOn(store_), intoOwn);
+  // The batch starts here, not in the read-in: a known opponent's life
+  // points go into the field first.
+  const bool instant = InstantSimulateOn(store_);
+  const ReadInReport report =
+      reader_.Read(store_, page, ParseOption, CurrentLanguageFile, layout, false, intoOwn);
   if (report.outcome == ImportOutcome::Refused) {
     // The page wrote nothing: say why, blocking nothing and changing no field.
     ShowReadInNote(ReadInHint(page, CurrentLanguageFile, layout));
     return;
   }
   if (report.outcome == ImportOutcome::OwnPage) settings_.OwnStatsReadIn();
-  if (report.outcome == ImportOutcome::EnemyPage) RecordOpponent(page, report);
+  if (report.outcome == ImportOutcome::EnemyPage) {
+    RecordOpponent(page, report);
+    if (instant) Simulate();
+  }
   // What read the page first, then what the player may want to add.
   ShowReadInNote(DescribeReading(report, HintTexts, store_));
   if (report.outcome == ImportOutcome::EnemyPage &&

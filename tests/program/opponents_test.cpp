@@ -189,6 +189,25 @@ TEST_F(OpponentsTest, LifePointsAreWhatTheFieldHoldsWhileTheOpponentIsInTheEnemy
   }
 }
 
+// With "simulate on read-in" the batch fights the stored life points of a
+// known opponent, not the empty field they replace.
+TEST_F(OpponentsTest, ABatchStartedByTheReadInFightsTheStoredLifePoints) {
+  Start();
+  TypeOwn();
+  ReadIn(Page("Grom", 40));
+  Type(edEnemyLifePoints, "90");
+  program().Clicked(btnClear);
+  store().SetChecked(chkInstantSimulate, true);
+  Type(edSimulationCount, "50");
+  ReadIn(Page("Grom", 40));
+  WaitForSimulation();
+  const std::optional<FinishedBatch> batch = LastFinishedBatch();
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(batch->fightsRun, 50);
+  EXPECT_EQ(batch->enemy.lifePoints, 90);
+  EXPECT_EQ(batch->enemy.skill, 40);
+}
+
 TEST_F(OpponentsTest, TheListsOperationsReachTheFieldsAndTheFile) {
   Start();
   ReadIn(Page("Grom", 40, 41));
