@@ -125,9 +125,8 @@ std::string LiveOpponents::LifePointsTyped() {
       typed.empty() ? std::nullopt
                     : std::optional<int32_t>(window_.Number(ControlId::edEnemyLifePoints));
   const Opponent& o = list_.At(*i);
-  const std::optional<int32_t> before =
-      o.lifePointsKnown ? std::optional<int32_t>(o.stats.lifePoints) : std::nullopt;
-  if (life == before) return {};
+  const bool same = life ? o.lifePointsKnown && o.stats.lifePoints == *life : !o.lifePointsKnown;
+  if (same) return {};
   list_.SetLifePoints(*i, life);
   InputMayHaveChanged();
   return Save();
