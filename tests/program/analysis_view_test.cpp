@@ -361,3 +361,84 @@ TEST(DrawAnalysisTest, NoExactAnswerSaysWhyOnLinesThatFit) {
 
 }  // namespace
 }  // namespace arbalon
+
+namespace arbalon {
+namespace {
+
+// The planner under the batch and the armour line under the table, in every
+// state the planner can be in, inside the canvas and clear of each other.
+TEST(DrawAnalysisTest, ThePlannerSaysWhereItStandsAndTheArmourLineItsStep) {
+  const AnalysisTexts t;
+  AnalysisResult r = ResultOf(0.1, 0.3, 0.1, 0.5);
+  r.hasAdvice = true;
+  r.advice.resize(kAdvisedStats.size());
+  PlanView done;
+  done.status = PlanView::Status::Done;
+  done.points = 7;
+  done.againstList = true;
+  done.opponents = 3;
+  done.plan.available = true;
+  done.plan.meanWinBefore = 0.4;
+  done.plan.best = {{5, 2, 0, 0.5}, {4, 3, 0, 0.49}, {7, 0, 0, 0.48}};
+  PlanView none = done;
+  none.plan = StatPlan{};
+  none.plan.reason = "There is no opponent to plan for.";
+  PlanView computing;
+  computing.status = PlanView::Status::Computing;
+  computing.points = 1000;
+  computing.progress = 0.42;
+  PlanView noPoints, badPoints;
+  badPoints.status = PlanView::Status::BadPoints;
+  const struct {
+    const char* name;
+    const PlanView* plan;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"no points", &noPoints, {t.planNoPoints}},
+      {"bad points", &badPoints, {t.planBadPoints}},
+      {"computing",
+       &computing,
+       {"Computing... 42 %", "Planning 1000 points against the enemy in the fields"}},
+      {"no plan", &none, {"No plan: There is no opponent to plan for."}},
+      {"done",
+       &done,
+       {"Best: skill +5, agility +2, charisma +0: 50.00 % (now 40.00 %)",
+        "Next: skill +4, agility +3, charisma +0: 49.00 %",
+        "Next: skill +7, agility +0, charisma +0: 48.00 %",
+        "Planning 7 points against the opponents in the list (3)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnalysisState s{&r, true, {}, false};
+    s.plan = c.plan;
+    s.armourNextStep = 12;
+    const DisplayList d = DrawAnalysis(s, t, kAnalysisWidth, kAnalysisHeight);
+    for (const std::string& line : c.lines) EXPECT_TRUE(FindText(d, line)) << line;
+    const DrawItem* armour = FindText(d, "Armour: 12 more absorbs differently (the next step).");
+    ASSERT_TRUE(armour);
+    const DrawItem* noPart = FindText(d, t.noPart);
+    const DrawItem* batch = FindText(d, t.batch);
+    const DrawItem* title = FindText(d, t.planTitle);
+    const DrawItem* assumes = FindText(d, t.assumes);
+    ASSERT_TRUE(noPart && batch && title && assumes);
+    // Top to bottom without overlap: the table's last line, the armour, the
+    // batch, the planner, the assumption.
+    EXPECT_GE(armour->box.y, noPart->box.y + noPart->box.height);
+    EXPECT_GE(batch->box.y, armour->box.y + armour->box.height);
+    EXPECT_GT(title->box.y, batch->box.y + 2 * 18);
+    for (const DrawItem& item : d.items) {
+      EXPECT_LE(item.box.y + item.box.height, kAnalysisHeight);
+      if (item.box.y >= title->box.y && &item != assumes)
+        EXPECT_LE(item.box.y + item.box.height, assumes->box.y) << item.text;
+    }
+  }
+
+  // No step within reach; no planner: no line of it.
+  AnalysisState s{&r, true, {}, false};
+  const DisplayList d = DrawAnalysis(s, t, kAnalysisWidth, kAnalysisHeight);
+  EXPECT_TRUE(FindText(d, t.armourNoStep));
+  EXPECT_FALSE(FindText(d, t.planTitle));
+}
+
+}  // namespace
+}  // namespace arbalon
