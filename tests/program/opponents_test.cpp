@@ -416,6 +416,20 @@ TEST_F(OpponentsTest, ThePlanIsWorkedOutForTheListOrTheEnemyInTheFieldsNewestPoi
                    PlanStatPoints(own, {FieldNumbers(store(), Side::Enemy)}, 6).meanWinBefore);
 }
 
+// The window's thread never waits for the plan: typing while a thousand
+// points are planned returns with the plan still being worked out, and the
+// end of the program stops it rather than waiting for it.
+TEST_F(OpponentsTest, TypingWhileALongPlanRunsWaitsForNothingAndTheEndStopsIt) {
+  Start();
+  TypeOwn();
+  for (int skill : {40, 50, 60, 70}) ReadIn(Page("", skill));
+  program().PlanPointsTyped("1000");
+  Type(edOurSkill, "31");
+  EXPECT_EQ(opponents().Plan().status, PlanView::Status::Computing);
+  EXPECT_EQ(opponents().Plan().opponents, 4u);
+  p.reset();
+}
+
 TEST(OpponentWorkerTest, APlanOffersItsProgressAsItGoesAndAStopEndsItSoon) {
   std::vector<double> seen;
   std::mutex m;
