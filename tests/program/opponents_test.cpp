@@ -282,6 +282,30 @@ TEST_F(OpponentsTest, AFileThatCannotBeReadIsNeverWrittenAndTheNoteSaysSoOnce) {
     EXPECT_EQ(fe().notes[i].text.find(OpponentText.unreadable), std::string::npos);
 }
 
+// A save that fails is said once, not at every change, and the next one that
+// succeeds writes everything the run kept.
+TEST_F(OpponentsTest, AFailedSaveIsSaidOnceAndTheNextSaveWritesEverything) {
+  Start();
+  program().Run();
+  ReadIn(Page("Grom", 40));
+  std::filesystem::remove_all(folder.path());
+  fe().notes.clear();
+  ReadIn(Page("Kestrel", 50));
+  Type(edEnemyLifePoints, "80");
+  ReadIn(Page("Hallr", 60));
+  int said = 0;
+  for (const auto& n : fe().notes)
+    said += n.text.find("The opponents could not be saved") != std::string::npos;
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(list().Count(), 3u);
+
+  std::filesystem::create_directories(folder.path());
+  program().RenameOpponent(0, "Grom the loud");
+  const std::string saved = Saved();
+  for (const char* text : {"Grom the loud", "Kestrel,", ",80,Kestrel", "Hallr"})
+    EXPECT_NE(saved.find(text), std::string::npos) << text;
+}
+
 TEST_F(OpponentsTest, RowsThatCannotBeReadAreKeptAndReportedOnceTheOthersLoad) {
   WriteBytes(CsvPath(),
              "name,strength,skill,agility,constitution,charisma,armour,damageMin,damageMax,"
