@@ -10,6 +10,7 @@
 
 #include "bench/bench_support.h"
 #include "engine/stat_plan.h"
+#include "program/opponent_worker.h"
 
 namespace arbalon {
 namespace {
@@ -38,6 +39,29 @@ void BM_PlanStatPoints(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlanStatPoints)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The opponents window's figures after the own numbers change: the odds of
+// every opponent on the worker, from the request to the figures offered
+// (the skill moves each time, so nothing is taken from the cache).
+void BM_RankOpponentsOnTheWorker(benchmark::State& state) {
+  const std::vector<FighterStats> opponents = RealisticOpponents(static_cast<int>(state.range(0)));
+  FighterStats own = bench::Fighter(275, 275, 150, 1000, 30, 80);
+  OpponentWorker worker([] {});
+  for (auto _ : state) {
+    ++own.skill;
+    worker.Request({own, opponents, std::nullopt, {}}, std::chrono::milliseconds(0));
+    worker.WaitIdle();
+    std::optional<OpponentFigures> figures = worker.Take();
+    if (!figures || !figures->ranked) state.SkipWithError("no figures");
+    benchmark::DoNotOptimize(figures);
+  }
+}
+
+BENCHMARK(BM_RankOpponentsOnTheWorker)
+    ->Arg(20)
+    ->Arg(100)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace arbalon

@@ -133,6 +133,42 @@ constexpr AnalysisKey kAnalysis[] = {
     {"NoExact", &AnalysisTexts::noExact},
     {"Computing", &AnalysisTexts::computing},
     {"Assumes", &AnalysisTexts::assumes},
+    {"ArmourNextStep", &AnalysisTexts::armourNextStep},
+    {"ArmourNoStep", &AnalysisTexts::armourNoStep},
+    {"Plan", &AnalysisTexts::plan},
+    {"PlanTitle", &AnalysisTexts::planTitle},
+    {"PlanNoPoints", &AnalysisTexts::planNoPoints},
+    {"PlanBadPoints", &AnalysisTexts::planBadPoints},
+    {"PlanAgainstList", &AnalysisTexts::planAgainstList},
+    {"PlanAgainstEnemy", &AnalysisTexts::planAgainstEnemy},
+    {"PlanProgress", &AnalysisTexts::planProgress},
+    {"PlanBest", &AnalysisTexts::planBest},
+    {"PlanNext", &AnalysisTexts::planNext},
+    {"PlanNone", &AnalysisTexts::planNone},
+};
+
+// The [Opponents] keys and the fields they fill.
+constexpr OpponentKey kOpponents[] = {
+    {"EnemyN", &OpponentTexts::enemyN},
+    {"ColumnName", &OpponentTexts::columnName},
+    {"ColumnWin", &OpponentTexts::columnWin},
+    {"ColumnKnockout", &OpponentTexts::columnKnockout},
+    {"ColumnLifePoints", &OpponentTexts::columnLifePoints},
+    {"ColumnStrength", &OpponentTexts::columnStrength},
+    {"ColumnSkill", &OpponentTexts::columnSkill},
+    {"ColumnAgility", &OpponentTexts::columnAgility},
+    {"ColumnConstitution", &OpponentTexts::columnConstitution},
+    {"ColumnCharisma", &OpponentTexts::columnCharisma},
+    {"ColumnArmour", &OpponentTexts::columnArmour},
+    {"ColumnDamage", &OpponentTexts::columnDamage},
+    {"Unknown", &OpponentTexts::unknown},
+    {"Computing", &OpponentTexts::computing},
+    {"NotComputed", &OpponentTexts::notComputed},
+    {"Remove", &OpponentTexts::remove},
+    {"Empty", &OpponentTexts::empty},
+    {"ConfirmClear", &OpponentTexts::confirmClear},
+    {"Unreadable", &OpponentTexts::unreadable},
+    {"NotSaved", &OpponentTexts::notSaved},
 };
 
 // The keys of the options and help windows and of the translation notice.
@@ -172,7 +208,9 @@ TParseOption ParseOptionOf(const IniFile& file) {
           file.Text("ParseOption", "Charisma", "Charisma"),
           file.Text("ParseOption", "Armour", "Armour"),
           file.Text("ParseOption", "Damage", "Damage"),
-          file.Text("ParseOption", "OwnPage", kDefaultOwnPageSentence)};
+          file.Text("ParseOption", "OwnPage", kDefaultOwnPageSentence),
+          file.Text("ParseOption", "NameStart", kDefaultNameStart),
+          file.Text("ParseOption", "NameEnd", kDefaultNameEnd)};
 }
 
 void ApplyLanguage(Controls& window, const IniFile& file) {
@@ -186,6 +224,9 @@ void ApplyLanguage(Controls& window, const IniFile& file) {
   const AnalysisTexts analysisDefaults;
   for (const AnalysisKey& k : kAnalysis)
     AnalysisText.*k.text = file.Text("Analysis", k.key, analysisDefaults.*k.text);
+  const OpponentTexts opponentDefaults;
+  for (const OpponentKey& k : kOpponents)
+    OpponentText.*k.text = file.Text("Opponents", k.key, opponentDefaults.*k.text);
   WindowText = WindowTextsOf(file);
 }
 
@@ -304,6 +345,10 @@ std::u16string Utf16Of(std::string_view name) {
 
 std::span<const AnalysisKey> AnalysisKeys() {
   return kAnalysis;
+}
+
+std::span<const OpponentKey> OpponentKeys() {
+  return kOpponents;
 }
 
 std::span<const WindowTextKey> WindowTextKeys() {

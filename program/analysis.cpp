@@ -2,6 +2,7 @@
 
 #include "config/language.h"
 #include "engine/fight.h"
+#include "engine/stat_plan.h"
 #include "program/layout.h"
 
 namespace arbalon {
@@ -69,6 +70,11 @@ void LiveAnalysis::Woken() {
   if (changed) Refresh();
 }
 
+void LiveAnalysis::SetPlan(PlanView plan) {
+  plan_ = std::move(plan);
+  Refresh();
+}
+
 bool LiveAnalysis::Visible() const {
   return created_ && frontEnd_.WindowVisible(WindowId::Analysis);
 }
@@ -106,6 +112,8 @@ AnalysisState LiveAnalysis::State() const {
     s.batch = BatchFigures{batch_->fightsRun, batch_->fightsWon, !batch_->numbersHeld || !same};
   }
   s.noLifePoints = !KnockoutPossible(requested_.enemy.lifePoints);
+  if (plan_) s.plan = &*plan_;
+  s.armourNextStep = ArmourForNextStep(requested_.own.armour);
   return s;
 }
 

@@ -227,15 +227,70 @@ void DrawAdvice(DisplayList& d, const AnalysisResult& r, const AnalysisTexts& t,
   d.Text({kMargin, header + kRow + 4 + 6 * kRow, inner, kRow}, t.noPart, kMuted);
 }
 
-void DrawBatch(DisplayList& d, const AnalysisState& s, const AnalysisTexts& t, int width) {
+void DrawArmourStep(DisplayList& d, const AnalysisState& s, const AnalysisTexts& t, int width) {
+  const Rect line{kMargin, 476, width - 2 * kMargin, kRow};
+  if (s.armourNextStep)
+    d.Text(line, FillIn(t.armourNextStep, {std::to_string(*s.armourNextStep)}), kText);
+  else
+    d.Text(line, t.armourNoStep, kMuted);
+}
+
+void DrawPlan(DisplayList& d, const PlanView& p, const AnalysisTexts& t, int width) {
   const int inner = width - 2 * kMargin;
-  d.Text({kMargin, 482, inner, kRow}, t.batch, kText, TextAlign::Left, true);
-  if (!s.batch) {
-    d.Text({kMargin, 500, inner, kRow}, t.noBatch, kMuted);
+  constexpr int top = 558;
+  d.Text({kMargin, top, inner, kRow}, t.planTitle, kText, TextAlign::Left, true);
+  const Rect first{kMargin, top + kRow, inner, kRow};
+  if (p.status == PlanView::Status::NoPoints) {
+    d.Text(first, t.planNoPoints, kMuted);
     return;
   }
-  d.Text({kMargin, 500, inner, kRow}, BatchLine(t.batchLine, *s.batch), kText);
-  const Rect verdict{kMargin, 518, inner, kRow};
+  if (p.status == PlanView::Status::BadPoints) {
+    d.Text(first, t.planBadPoints, kBad);
+    return;
+  }
+  const std::string against =
+      p.againstList ? FillIn(t.planAgainstList, {std::to_string(p.opponents)}) : t.planAgainstEnemy;
+  d.Text({kMargin + inner / 3, top, inner - inner / 3, kRow},
+         FillIn(t.plan, {std::to_string(p.points), against}), kMuted, TextAlign::Right);
+  if (p.status == PlanView::Status::Computing) {
+    const int bar = inner / 2;
+    d.Text({kMargin, first.y, inner - bar - 10, kRow},
+           FillIn(t.planProgress, {Fixed(p.progress * 100, 0)}), kMuted);
+    const Rect track{kMargin + inner - bar, first.y + 5, bar, 8};
+    d.Fill(track, kRowShade);
+    const int done = static_cast<int>(std::lround(bar * std::clamp(p.progress, 0.0, 1.0)));
+    if (done > 0) d.Fill({track.x, track.y, done, track.height}, kOwnBars);
+    return;
+  }
+  if (!p.plan.available || p.plan.best.empty()) {
+    const std::vector<std::string> lines =
+        Wrap(FillIn(t.planNone, {p.plan.reason}), static_cast<std::size_t>(inner / 7));
+    for (std::size_t i = 0; i < lines.size() && i < 3; ++i)
+      d.Text({kMargin, first.y + static_cast<int>(i) * kRow, inner, kRow}, lines[i], kBad);
+    return;
+  }
+  for (std::size_t i = 0; i < p.plan.best.size() && i < 3; ++i) {
+    const PlanSplit& b = p.plan.best[i];
+    const std::string text =
+        i == 0 ? FillIn(t.planBest, {std::to_string(b.skill), std::to_string(b.agility),
+                                     std::to_string(b.charisma), Percent(b.meanWin, 2),
+                                     Percent(p.plan.meanWinBefore, 2)})
+               : FillIn(t.planNext, {std::to_string(b.skill), std::to_string(b.agility),
+                                     std::to_string(b.charisma), Percent(b.meanWin, 2)});
+    d.Text({kMargin, first.y + static_cast<int>(i) * kRow, inner, kRow}, text,
+           i == 0 ? kText : kMuted, TextAlign::Left, i == 0);
+  }
+}
+
+void DrawBatch(DisplayList& d, const AnalysisState& s, const AnalysisTexts& t, int width) {
+  const int inner = width - 2 * kMargin;
+  d.Text({kMargin, 500, inner, kRow}, t.batch, kText, TextAlign::Left, true);
+  if (!s.batch) {
+    d.Text({kMargin, 518, inner, kRow}, t.noBatch, kMuted);
+    return;
+  }
+  d.Text({kMargin, 518, inner, kRow}, BatchLine(t.batchLine, *s.batch), kText);
+  const Rect verdict{kMargin, 536, inner, kRow};
   if (s.batch->fieldsChanged) {
     d.Text(verdict, t.changed, kMuted);
   } else if (HasExact(s)) {
@@ -308,10 +363,12 @@ DisplayList DrawAnalysis(const AnalysisState& s, const AnalysisTexts& t, int wid
     DrawHistogram(d, s.result->enemy, {kMargin + inner / 2 + 10, top, inner / 2 - 10, 100 - note},
                   kEnemyBars, t.enemyTotals, t);
     DrawAdvice(d, *s.result, t, width);
+    DrawArmourStep(d, s, t, width);
   }
   if (s.result != nullptr && !s.current)
     d.Text({kMargin + inner / 2, 120, inner / 2, kRow}, t.computing, kMuted, TextAlign::Right);
   DrawBatch(d, s, t, width);
+  if (s.plan != nullptr) DrawPlan(d, *s.plan, t, width);
   d.Text({kMargin, height - 20, inner, 16}, t.assumes, kMuted);
   return d;
 }

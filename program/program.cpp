@@ -1,8 +1,10 @@
 #include "program/program.h"
 
 #include "config/language.h"
+#include "config/opponents_file.h"
 #include "engine/author_flag.h"
 #include "engine/batch.h"
+#include "engine/codepage.h"
 #include "engine/fight.h"
 #include "import/page_import.h"
 #include "import/read_in_hint.h"
@@ -39,7 +41,11 @@ class NotesAtEnd {
 }  // namespace
 
 Program::Program(ControlStore& store, FrontEnd& frontEnd)
-    : store_(store), frontEnd_(frontEnd), notes_(frontEnd), analysis_(store, frontEnd) {}
+    : store_(store),
+      frontEnd_(frontEnd),
+      notes_(frontEnd),
+      opponents_(store, frontEnd),
+      analysis_(store, frontEnd) {}
 
 Program::~Program() {
   StopSimulation();
@@ -96,7 +102,9 @@ void Program::StartUp() {
   CompleteMainWindow();
   BuildHelpWindow();
   BuildOptionsWindow();
+  LoadOpponents();
   analysis_.Start();
+  analysis_.SetPlan(opponents_.Plan());
 }
 
 int Program::Run() {
@@ -166,7 +174,7 @@ void Program::Clicked(ControlId id) {
       break;
   }
   // Clear and the read-in write the fields.
-  analysis_.InputMayHaveChanged();
+  FieldsMayHaveChanged();
 }
 
 void Program::ShiftClicked(ControlId id) {
@@ -176,7 +184,7 @@ void Program::ShiftClicked(ControlId id) {
   }
   const NotesAtEnd notes(notes_);
   ReadIn(true);
-  analysis_.InputMayHaveChanged();
+  FieldsMayHaveChanged();
 }
 
 void Program::PointerEntered(ControlId id) {
@@ -209,7 +217,8 @@ void Program::TextEdited(ControlId id, std::string_view text) {
   const NotesAtEnd notes(notes_);
   if (text != store_.Text(id)) settings_.Changed(id);
   store_.AcceptUserText(id, text);
-  analysis_.InputMayHaveChanged();
+  if (id == edEnemyLifePoints) ShowOpponentsNote(opponents_.LifePointsTyped());
+  FieldsMayHaveChanged();
 }
 
 void Program::CheckedByUser(ControlId id, bool checked) {
@@ -297,6 +306,8 @@ void Program::KeyPressed(WindowId window, Key key) {
 void Program::Woken() {
   const NotesAtEnd notes(notes_);
   analysis_.Woken();
+  opponents_.Woken();
+  analysis_.SetPlan(opponents_.Plan());
 }
 
 // --- The main window behind the notification-area icon ---------------------------
@@ -426,14 +437,21 @@ void Program::ReadIn(bool intoOwn) {
   const std::string clipboard = frontEnd_.ClipboardText();
   const std::string_view page = PageText(clipboard);
   const std::optional<BrowserLayout> layout = CurrentBrowserLayout(store_);
-  const ReadInReport report = reader_.Read(store_, page, ParseOption, CurrentLanguageFile, layout,
-                                           InstantSimulateOn(store_), intoOwn);
+  // The batch starts here, not in the read-in: a known opponent's life
+  // points go into the field first.
+  const bool instant = InstantSimulateOn(store_);
+  const ReadInReport report =
+      reader_.Read(store_, page, ParseOption, CurrentLanguageFile, layout, false, intoOwn);
   if (report.outcome == ImportOutcome::Refused) {
     // The page wrote nothing: say why, blocking nothing and changing no field.
     ShowReadInNote(ReadInHint(page, CurrentLanguageFile, layout));
     return;
   }
   if (report.outcome == ImportOutcome::OwnPage) settings_.OwnStatsReadIn();
+  if (report.outcome == ImportOutcome::EnemyPage) {
+    RecordOpponent(page, report);
+    if (instant) Simulate();
+  }
   // What read the page first, then what the player may want to add.
   ShowReadInNote(DescribeReading(report, HintTexts, store_));
   if (report.outcome == ImportOutcome::EnemyPage &&
@@ -480,13 +498,88 @@ bool Program::SaveSettings() {
   const bool saved = settings_.Save(store_, store_);
   // A merging save may have put the file's numbers and language in.
   if (CurrentLanguageFile != languageBefore) analysis_.TextsChanged();
-  analysis_.InputMayHaveChanged();
+  FieldsMayHaveChanged();
   return saved;
 }
 
 void Program::ShowUnreadableSettingsNote(const std::string& note) {
   // Shown with the notes of the start, in the note area below the controls.
   notes_.Add(note, kSettingsNoteMs);
+}
+
+// --- The opponents list and the stat planner ------------------------------------------
+
+void Program::LoadOpponents() {
+  // Said with the notes of the start, below the controls.
+  notes_.Add(opponents_.Load(OpponentsFilePath()), kSettingsNoteMs);
+}
+
+void Program::RecordOpponent(std::string_view page, const ReadInReport& report) {
+  // The name's markers are code page 1251 as the page the fields were read from.
+  const std::string text = report.asUtf8 ? Utf8ToCp1251(page) : std::string(page);
+  ShowOpponentsNote(opponents_.EnemyReadIn(text));
+}
+
+void Program::ShowOpponentsNote(std::string_view note) {
+  notes_.Add(note, kSettingsNoteMs);
+}
+
+void Program::FieldsMayHaveChanged() {
+  analysis_.InputMayHaveChanged();
+  opponents_.InputMayHaveChanged();
+  analysis_.SetPlan(opponents_.Plan());
+}
+
+void Program::SelectOpponent(std::size_t index) {
+  const NotesAtEnd notes(notes_);
+  ShowOpponentsNote(opponents_.Select(index));
+  FieldsMayHaveChanged();
+}
+
+void Program::RenameOpponent(std::size_t index, std::string_view name) {
+  const NotesAtEnd notes(notes_);
+  ShowOpponentsNote(opponents_.Rename(index, name));
+}
+
+void Program::SetOpponentLifePoints(std::size_t index, std::string_view text) {
+  const NotesAtEnd notes(notes_);
+  ShowOpponentsNote(opponents_.SetLifePoints(index, text));
+  FieldsMayHaveChanged();
+}
+
+void Program::RemoveOpponent(std::size_t index) {
+  const NotesAtEnd notes(notes_);
+  ShowOpponentsNote(opponents_.Remove(index));
+  FieldsMayHaveChanged();
+}
+
+void Program::ClearOpponents(WindowId owner) {
+  const NotesAtEnd notes(notes_);
+  ShowOpponentsNote(opponents_.ClearAfterConfirmation(owner));
+  FieldsMayHaveChanged();
+}
+
+void Program::PlanPointsTyped(std::string_view text) {
+  const NotesAtEnd notes(notes_);
+  opponents_.PlanPointsTyped(text);
+  FieldsMayHaveChanged();
+}
+
+void Program::CanvasClicked(ControlId canvas, int x, int y) {
+  // The analysis canvas takes no click; the opponents canvas will come
+  // with its window.
+  (void)canvas;
+  (void)x;
+  (void)y;
+}
+
+void Program::OpponentsCanvasClicked(int x, int y) {
+  const std::optional<OpponentHit> hit = HitOpponent(opponents_.Draw(), x, y);
+  if (!hit) return;
+  if (hit->remove)
+    RemoveOpponent(hit->index);
+  else
+    SelectOpponent(hit->index);
 }
 
 // --- The countdown ---------------------------------------------------------------------

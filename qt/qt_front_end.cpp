@@ -730,6 +730,14 @@ void QtFrontEnd::OpenMessage(uint64_t ticket, std::string_view text) {
   box->activateWindow();
 }
 
+bool QtFrontEnd::Confirm(WindowId owner, std::string_view question) {
+  Form* form = forms_[Index(owner)];
+  QWidget* parent = form != nullptr && form->isVisible() ? form : TopWindow();
+  return QMessageBox::question(parent, ToQString(ApplicationTitle), ToQString(question),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 void QtFrontEnd::MessageFinished(uint64_t ticket) {
   if (openBoxes_.erase(ticket) == 0) return;
   store_.MessageClosed(ticket);

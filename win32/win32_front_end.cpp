@@ -1474,6 +1474,15 @@ void Win32FrontEnd::OpenMessage(uint64_t ticket, std::string_view text) {
   ::PostMessageW(service_, kOpenBoxMessage, static_cast<WPARAM>(ticket), 0);
 }
 
+bool Win32FrontEnd::Confirm(WindowId owner, std::string_view question) {
+  HWND form = FormHandle(owner);
+  if (form == nullptr || !::IsWindowVisible(form)) form = FormHandle(WindowId::Main);
+  const std::wstring text = WideFromCp1251(question);
+  const std::wstring title = WideFromCp1251(ApplicationTitle);
+  return ::MessageBoxW(form, text.c_str(), title.c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND) == IDYES;
+}
+
 void Win32FrontEnd::RunMessage(uint64_t ticket) {
   auto pending = pendingBoxes_.find(ticket);
   if (pending == pendingBoxes_.end()) return;  // taken away before it opened

@@ -563,5 +563,40 @@ TEST(ShippedLanguageFiles, HoldEveryAnalysisText) {
   ParseOption = {};
 }
 
+TEST(ShippedLanguageFiles, HoldEveryOpponentsText) {
+  const OpponentTexts english;
+  for (const char* name : {"English.lng", "Russian.lng"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(ARBALON_LANG_SOURCE) + "/" + name;
+    const IniFile file(ReadBytes(path));
+    HeadlessWindow window;
+    ASSERT_TRUE(LoadLanguageFileFromPath(window, path));
+    for (const OpponentKey& k : OpponentKeys()) {
+      SCOPED_TRACE(std::string(k.key));
+      EXPECT_TRUE(file.Value("Opponents", k.key));
+      // Signs that read the same in both.
+      const bool sameInBoth = k.key == "Unknown" || k.key == "Computing" || k.key == "Remove";
+      if (std::string_view(name) == "English.lng" || sameInBoth)
+        EXPECT_EQ(OpponentText.*k.text, english.*k.text);
+      else
+        EXPECT_NE(OpponentText.*k.text, english.*k.text);
+    }
+  }
+  // A file without the section, or without the name's markers, has the
+  // defaults: the Russian pages' words.
+  HeadlessWindow window;
+  const TempFolder folder;
+  const std::string bare = folder / "bare.lng";
+  WriteBytes(bare, "[Opponents]\r\nEnemyN=Foe %1\r\n");
+  ASSERT_TRUE(LoadLanguageFileFromPath(window, bare));
+  EXPECT_EQ(OpponentText.enemyN, "Foe %1");
+  EXPECT_EQ(OpponentText.confirmClear, english.confirmClear);
+  EXPECT_EQ(ParseOption.nameStart, kDefaultNameStart);
+  EXPECT_EQ(ParseOption.nameEnd, kDefaultNameEnd);
+  OpponentText = {};
+  AnalysisText = {};
+  ParseOption = {};
+}
+
 }  // namespace
 }  // namespace arbalon

@@ -232,14 +232,16 @@ TEST_F(AnalysisTest, TheOpenWindowIsRepaintedWithTheAdviceAndAfterEachChange) {
   ASSERT_TRUE(a.State().result);
   EXPECT_TRUE(a.State().result->hasAdvice) << "worked out once the window shows it";
   EXPECT_EQ(a.State().result->advice.size(), kAdvisedStats.size());
-  EXPECT_EQ(fe().canvases[cvAnalysis], DrawAnalysis(a.State(), AnalysisText, 560, 560));
+  EXPECT_EQ(fe().canvases[cvAnalysis],
+            DrawAnalysis(a.State(), AnalysisText, kAnalysisWidth, kAnalysisHeight));
   const int painted = fe().paints;
 
   Type(edOurSkill, "60");
   EXPECT_EQ(fe().paints, painted + 1) << "the figures marked as being computed";
   Settle();
   EXPECT_EQ(fe().paints, painted + 2);
-  EXPECT_EQ(fe().canvases[cvAnalysis], DrawAnalysis(a.State(), AnalysisText, 560, 560));
+  EXPECT_EQ(fe().canvases[cvAnalysis],
+            DrawAnalysis(a.State(), AnalysisText, kAnalysisWidth, kAnalysisHeight));
   EXPECT_TRUE(a.State().current && a.State().result->hasAdvice);
 
   // Closed, it is not painted; the tip still follows the fields.
@@ -314,7 +316,8 @@ TEST_F(AnalysisTest, TheTipAndTheWindowSayThatNoKnockoutIsCountedWhileTheLifePoi
     EXPECT_TRUE(Tip().ends_with("\nDouble-click or F2 opens the analysis."));
     // The window wraps the note between words.
     EXPECT_EQ(windowSays().find("No knockout is counted") != std::string::npos, c.noted);
-    EXPECT_EQ(fe().canvases[cvAnalysis], DrawAnalysis(analysis().State(), AnalysisText, 560, 560));
+    EXPECT_EQ(fe().canvases[cvAnalysis],
+              DrawAnalysis(analysis().State(), AnalysisText, kAnalysisWidth, kAnalysisHeight));
   }
   Type(edEnemyLifePoints, "90");
   Settle();

@@ -184,15 +184,15 @@ TEST(DrawAnalysisTest, EveryItemStaysOnTheCanvasInEveryState) {
   for (AnalysisState s : states) {
     for (bool noLifePoints : {false, true}) {
       s.noLifePoints = noLifePoints;
-      const DisplayList d = DrawAnalysis(s, t, 560, 560);
+      const DisplayList d = DrawAnalysis(s, t, kAnalysisWidth, kAnalysisHeight);
       EXPECT_FALSE(d.items.empty());
       for (const DrawItem& item : d.items) {
         const Rect& b = item.box;
         const int x2 = b.x + b.width, y2 = b.y + b.height;
         EXPECT_GE(std::min(b.x, x2), 0);
         EXPECT_GE(std::min(b.y, y2), 0);
-        EXPECT_LE(std::max(b.x, x2), 560);
-        EXPECT_LE(std::max(b.y, y2), 560);
+        EXPECT_LE(std::max(b.x, x2), kAnalysisWidth);
+        EXPECT_LE(std::max(b.y, y2), kAnalysisHeight);
         if (item.kind != DrawItem::Kind::Line) {
           EXPECT_GT(b.width, 0);
           EXPECT_GT(b.height, 0);
@@ -215,7 +215,7 @@ TEST(DrawAnalysisTest, TheNoteOnMissingLifePointsFitsAndCoversNothing) {
     for (const AnalysisResult* r : {static_cast<const AnalysisResult*>(nullptr), &exact, &none}) {
       SCOPED_TRACE(note + (r == nullptr ? " computing" : r == &none ? " no exact" : " exact"));
       const AnalysisState s{r, true, BatchFigures{1000, 300, false}, true};
-      const DisplayList d = DrawAnalysis(s, t, 560, 560);
+      const DisplayList d = DrawAnalysis(s, t, kAnalysisWidth, kAnalysisHeight);
       std::vector<const DrawItem*> lines;
       std::string said;
       for (const DrawItem& item : d.items) {
@@ -243,7 +243,8 @@ TEST(DrawAnalysisTest, TheNoteOnMissingLifePointsFitsAndCoversNothing) {
     }
   }
   // Without the note the histograms have their full height.
-  const DisplayList plain = DrawAnalysis({&exact, true, {}, false}, t, 560, 560);
+  const DisplayList plain =
+      DrawAnalysis({&exact, true, {}, false}, t, kAnalysisWidth, kAnalysisHeight);
   const DrawItem* title = FindText(plain, t.ownTotals);
   ASSERT_TRUE(title);
   EXPECT_EQ(title->box.y, 146);
@@ -261,7 +262,7 @@ TEST(WinChanceTipTest, SaysThatNoKnockoutIsCountedBeforeHowToOpen) {
 TEST(DrawAnalysisTest, TheStackedBarSplitsTheWidthByTheFourOutcomes) {
   const AnalysisTexts t;
   const AnalysisResult r = ResultOf(0.125, 0.25, 0.125, 0.5);
-  const DisplayList d = DrawAnalysis({&r, true, {}}, t, 560, 560);
+  const DisplayList d = DrawAnalysis({&r, true, {}}, t, kAnalysisWidth, kAnalysisHeight);
   // The fills of the bar, in order, on its row.
   std::vector<Rect> pieces;
   for (const DrawItem& item : d.items)
@@ -286,7 +287,8 @@ TEST(DrawAnalysisTest, TheStackedBarSplitsTheWidthByTheFourOutcomes) {
   // An outcome that never happens takes no room.
   const AnalysisResult two = ResultOf(0, 0.5, 0, 0.5);
   pieces.clear();
-  for (const DrawItem& item : DrawAnalysis({&two, true, {}}, t, 560, 560).items)
+  for (const DrawItem& item :
+       DrawAnalysis({&two, true, {}}, t, kAnalysisWidth, kAnalysisHeight).items)
     if (item.kind == DrawItem::Kind::Fill && item.box.y == 30) pieces.push_back(item.box);
   ASSERT_EQ(pieces.size(), 2u);
   EXPECT_EQ(pieces[0].width + pieces[1].width, 540);
@@ -295,13 +297,14 @@ TEST(DrawAnalysisTest, TheStackedBarSplitsTheWidthByTheFourOutcomes) {
 TEST(DrawAnalysisTest, TheAdviceTableShowsEachRaiseAndItsChange) {
   const AnalysisTexts t;
   AnalysisResult r = ResultOf(0, 0.4, 0, 0.6);
-  EXPECT_TRUE(FindText(DrawAnalysis({&r, true, {}}, t, 560, 560), t.computing))
+  EXPECT_TRUE(
+      FindText(DrawAnalysis({&r, true, {}}, t, kAnalysisWidth, kAnalysisHeight), t.computing))
       << "the advice is still being worked out";
   r.hasAdvice = true;
   for (Stat s : kAdvisedStats) r.advice.push_back({s, 0.4, 0.4, 0.4, true, true, true, ""});
   r.advice[0] = {Stat::skill, 0.4, 0.4111, 0.45, true, true, true, ""};
   r.advice[4] = {Stat::damageMin, 0.4, 0.39, 0, true, false, false, "too large"};
-  const DisplayList d = DrawAnalysis({&r, true, {}}, t, 560, 560);
+  const DisplayList d = DrawAnalysis({&r, true, {}}, t, kAnalysisWidth, kAnalysisHeight);
   EXPECT_FALSE(FindText(d, t.computing));
   EXPECT_TRUE(FindText(d, t.statSkill));
   EXPECT_TRUE(FindText(d, t.statDamageMax));
@@ -334,7 +337,7 @@ TEST(DrawAnalysisTest, TheBatchIsComparedWithTheExactFigureOnlyForTheSameNumbers
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DisplayList d = DrawAnalysis(c.state, t, 560, 560);
+    const DisplayList d = DrawAnalysis(c.state, t, kAnalysisWidth, kAnalysisHeight);
     EXPECT_TRUE(HasTextStarting(d, c.verdict));
     if (c.state.batch) {
       EXPECT_TRUE(HasTextStarting(d, "Win " + Fixed(c.state.batch->won / 10.0, 2) + " % (95 %: "));
@@ -345,7 +348,7 @@ TEST(DrawAnalysisTest, TheBatchIsComparedWithTheExactFigureOnlyForTheSameNumbers
 TEST(DrawAnalysisTest, NoExactAnswerSaysWhyOnLinesThatFit) {
   const AnalysisTexts t;
   const AnalysisResult r = Unavailable();
-  const DisplayList d = DrawAnalysis({&r, true, {}}, t, 560, 560);
+  const DisplayList d = DrawAnalysis({&r, true, {}}, t, kAnalysisWidth, kAnalysisHeight);
   std::string said;
   for (const DrawItem& item : d.items)
     if (item.kind == DrawItem::Kind::Text && item.colour == Rgb{180, 0, 0}) {
@@ -354,6 +357,87 @@ TEST(DrawAnalysisTest, NoExactAnswerSaysWhyOnLinesThatFit) {
     }
   EXPECT_EQ(said, FillIn(t.noExact, {r.odds.reason}));
   EXPECT_FALSE(FindText(d, t.advice)) << "nothing to advise on";
+}
+
+}  // namespace
+}  // namespace arbalon
+
+namespace arbalon {
+namespace {
+
+// The planner under the batch and the armour line under the table, in every
+// state the planner can be in, inside the canvas and clear of each other.
+TEST(DrawAnalysisTest, ThePlannerSaysWhereItStandsAndTheArmourLineItsStep) {
+  const AnalysisTexts t;
+  AnalysisResult r = ResultOf(0.1, 0.3, 0.1, 0.5);
+  r.hasAdvice = true;
+  r.advice.resize(kAdvisedStats.size());
+  PlanView done;
+  done.status = PlanView::Status::Done;
+  done.points = 7;
+  done.againstList = true;
+  done.opponents = 3;
+  done.plan.available = true;
+  done.plan.meanWinBefore = 0.4;
+  done.plan.best = {{5, 2, 0, 0.5}, {4, 3, 0, 0.49}, {7, 0, 0, 0.48}};
+  PlanView none = done;
+  none.plan = StatPlan{};
+  none.plan.reason = "There is no opponent to plan for.";
+  PlanView computing;
+  computing.status = PlanView::Status::Computing;
+  computing.points = 1000;
+  computing.progress = 0.42;
+  PlanView noPoints, badPoints;
+  badPoints.status = PlanView::Status::BadPoints;
+  const struct {
+    const char* name;
+    const PlanView* plan;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"no points", &noPoints, {t.planNoPoints}},
+      {"bad points", &badPoints, {t.planBadPoints}},
+      {"computing",
+       &computing,
+       {"Computing... 42 %", "Planning 1000 points against the enemy in the fields"}},
+      {"no plan", &none, {"No plan: There is no opponent to plan for."}},
+      {"done",
+       &done,
+       {"Best: skill +5, agility +2, charisma +0: 50.00 % (now 40.00 %)",
+        "Next: skill +4, agility +3, charisma +0: 49.00 %",
+        "Next: skill +7, agility +0, charisma +0: 48.00 %",
+        "Planning 7 points against the opponents in the list (3)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnalysisState s{&r, true, {}, false};
+    s.plan = c.plan;
+    s.armourNextStep = 12;
+    const DisplayList d = DrawAnalysis(s, t, kAnalysisWidth, kAnalysisHeight);
+    for (const std::string& line : c.lines) EXPECT_TRUE(FindText(d, line)) << line;
+    const DrawItem* armour = FindText(d, "Armour: 12 more absorbs differently (the next step).");
+    ASSERT_TRUE(armour);
+    const DrawItem* noPart = FindText(d, t.noPart);
+    const DrawItem* batch = FindText(d, t.batch);
+    const DrawItem* title = FindText(d, t.planTitle);
+    const DrawItem* assumes = FindText(d, t.assumes);
+    ASSERT_TRUE(noPart && batch && title && assumes);
+    // Top to bottom without overlap: the table's last line, the armour, the
+    // batch, the planner, the assumption.
+    EXPECT_GE(armour->box.y, noPart->box.y + noPart->box.height);
+    EXPECT_GE(batch->box.y, armour->box.y + armour->box.height);
+    EXPECT_GT(title->box.y, batch->box.y + 2 * 18);
+    for (const DrawItem& item : d.items) {
+      EXPECT_LE(item.box.y + item.box.height, kAnalysisHeight);
+      if (item.box.y >= title->box.y && &item != assumes)
+        EXPECT_LE(item.box.y + item.box.height, assumes->box.y) << item.text;
+    }
+  }
+
+  // No step within reach; no planner: no line of it.
+  AnalysisState s{&r, true, {}, false};
+  const DisplayList d = DrawAnalysis(s, t, kAnalysisWidth, kAnalysisHeight);
+  EXPECT_TRUE(FindText(d, t.armourNoStep));
+  EXPECT_FALSE(FindText(d, t.planTitle));
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ class FakeFrontEnd : public FrontEnd {
   std::string version = "1.2.3.4";
   // Runs inside RunModal, as the nested event loop would run user events.
   std::function<void(WindowId)> duringModal;
+  // The answer of every yes/no question; the questions asked, in order.
+  bool confirmAnswer = true;
+  std::vector<std::string> confirmations;
   // Whether message boxes count as answered at once.
   bool answerMessagesAtOnce = true;
 
@@ -191,6 +194,11 @@ class FakeFrontEnd : public FrontEnd {
     hints.emplace_back(text);
     notes.push_back({window, place, std::string(text), ms});
     log.push_back("ShowNote " + Name(window));
+  }
+  bool Confirm(WindowId owner, std::string_view question) override {
+    confirmations.emplace_back(question);
+    log.push_back("Confirm " + Name(owner));
+    return confirmAnswer;
   }
   void SetToolTip(ControlId id, std::string_view text) override { toolTips[id] = text; }
   void PaintCanvas(ControlId canvas, const DisplayList& list) override {

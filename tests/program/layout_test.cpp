@@ -125,7 +125,7 @@ constexpr Place kHelp[] = {
 
 // One canvas over the whole client area.
 constexpr Place kAnalysis[] = {
-    {cvAnalysis, AnalysisForm, 0, 0, 560, 560, ""},
+    {cvAnalysis, AnalysisForm, 0, 0, 560, 650, ""},
 };
 
 struct Window {
@@ -140,7 +140,7 @@ const Window kWindows[] = {
     {WindowId::Options, "Настройки", 351, 225, 302, 204, kOptions},
     {WindowId::Help, "Помощь", 192, 107, 544, 491, kHelp},
     // To the right of the main window.
-    {WindowId::Analysis, "Arbalon: analysis", 836, 107, 560, 560, kAnalysis},
+    {WindowId::Analysis, "Arbalon: analysis", 836, 107, 560, 650, kAnalysis},
 };
 
 TEST(LayoutTest, EveryWindowHoldsItsControlsInCreationOrderAtTheirPlaces) {

@@ -316,7 +316,9 @@ TEST_F(MainWindowTest, AnEnemyReadInWithoutLifePointsSaysThatNoKnockoutIsCounted
   ASSERT_NE(store().Text(edOurSkill), "");
   EXPECT_TRUE(fe().hints.empty()) << fe().hints[0];
 
-  // In the words of the language chosen.
+  // In the words of the language chosen. The same opponent again would bring
+  // back the life points it was given above.
+  program().ClearOpponents(WindowId::Main);
   fe().clipboard = ReadBytes(ARBALON_TEST_DATA "/page_firefox_enemy.txt");
   program().Clicked(btnRead);
   EXPECT_EQ(fe().hints,

@@ -108,7 +108,7 @@ class AnalysisWindowTest : public QtProgramTest {
   bool ShowsAdviceOfTheFields() {
     const AnalysisState s = analysis().State();
     return s.current && s.result && s.result->hasAdvice && TheCanvas() &&
-           TheCanvas()->List() == DrawAnalysis(s, AnalysisText, 560, 560);
+           TheCanvas()->List() == DrawAnalysis(s, AnalysisText, kAnalysisWidth, kAnalysisHeight);
   }
 };
 
@@ -150,7 +150,7 @@ TEST_F(AnalysisWindowTest, TheCanvasPaintsTheDisplayList) {
   P().DoubleClicked(edWinChance);
   ASSERT_TRUE(SpinUntil([&] { return ShowsAdviceOfTheFields(); }));
   const QImage image = TheCanvas()->grab().toImage();
-  ASSERT_EQ(image.size(), QSize(560, 560));
+  ASSERT_EQ(image.size(), QSize(kAnalysisWidth, kAnalysisHeight));
   // The stacked bar: a win on points (24.21 %, no knockouts here), a draw,
   // then the losses; a blank margin beside the histograms.
   EXPECT_EQ(ColourAt(image, 20, 33), QColor(120, 195, 120));
@@ -207,7 +207,8 @@ TEST_F(AnalysisWindowTest, EveryTextFitsItsBoxInBothShippedLanguages) {
     ASSERT_TRUE(
         LoadLanguageFileFromPath(scratch, std::string(ARBALON_LANG_SOURCE) + "/" + language));
     for (const AnalysisState& s : states)
-      for (const DrawItem& item : DrawAnalysis(s, AnalysisText, 560, 560).items) {
+      for (const DrawItem& item :
+           DrawAnalysis(s, AnalysisText, kAnalysisWidth, kAnalysisHeight).items) {
         if (item.kind != DrawItem::Kind::Text) continue;
         const int width =
             QFontMetrics(item.bold ? bold : font).horizontalAdvance(ToQString(item.text));

@@ -18,6 +18,11 @@ inline constexpr std::string_view kDefaultOwnPageSentence =
     "\xf1\xf2\xf0\xe0\xed\xe8\xf6\xe5, \xe2 \xef\xee\xe4\xef\xe8\xf1\xe8 \xed\xe0 "
     "\xf4\xee\xf0\xf3\xec\xe0\xf5 \xe8 \xf2.\xe4. \xc2\xfb";
 
+// "Статистика" and "Уровень", code page 1251: the words between which a
+// Russian page holds the character's name.
+inline constexpr std::string_view kDefaultNameStart = "\xd1\xf2\xe0\xf2\xe8\xf1\xf2\xe8\xea\xe0";
+inline constexpr std::string_view kDefaultNameEnd = "\xd3\xf0\xee\xe2\xe5\xed\xfc";
+
 // The stat labels as they stand on the game's character pages in the
 // language of the loaded file: the page import looks for them.
 struct TParseOption {
@@ -32,6 +37,10 @@ struct TParseOption {
   // OwnPage; without the key, that of the Russian pages. Empty: no page is
   // taken for the player's own.
   std::string ownPage = std::string(kDefaultOwnPageSentence);
+  // The words around the character's name on the page, from the keys
+  // NameStart and NameEnd; without them those of the Russian pages.
+  std::string nameStart = std::string(kDefaultNameStart);
+  std::string nameEnd = std::string(kDefaultNameEnd);
 
   friend bool operator==(const TParseOption&, const TParseOption&) = default;
 };
@@ -146,6 +155,22 @@ struct AnalysisTexts {
   std::string noExact = "No exact answer for these numbers: %1";
   std::string computing = "Computing...";
   std::string assumes = "Exact: every draw uniform and independent; equal totals count as lost.";
+  // Under the table of what to raise; %1 the armour to add.
+  std::string armourNextStep = "Armour: %1 more absorbs differently (the next step).";
+  std::string armourNoStep = "Armour: no addition changes what it absorbs.";
+  // The stat planner: %1 the points, %2 the opponents planned against.
+  std::string plan = "Planning %1 points against %2";
+  std::string planTitle = "Where to put new points";
+  std::string planNoPoints = "Type the points to plan for (0 to 1000).";
+  std::string planBadPoints = "The points must be a whole number from 0 to 1000.";
+  std::string planAgainstList = "the opponents in the list (%1)";
+  std::string planAgainstEnemy = "the enemy in the fields";
+  std::string planProgress = "Computing... %1 %";
+  // %1 to %3 the skill, agility and charisma added, %4 the mean win chance
+  // with them, %5 without.
+  std::string planBest = "Best: skill +%1, agility +%2, charisma +%3: %4 % (now %5 %)";
+  std::string planNext = "Next: skill +%1, agility +%2, charisma +%3: %4 %";
+  std::string planNone = "No plan: %1";
 
   friend bool operator==(const AnalysisTexts&, const AnalysisTexts&) = default;
 };
@@ -161,6 +186,44 @@ std::span<const AnalysisKey> AnalysisKeys();
 // load, then each field from its key, or its default when the key is
 // missing. Read and written on the GUI thread only.
 inline AnalysisTexts AnalysisText;
+
+// The texts of the opponents list, from the optional section [Opponents] of
+// the language file, code page 1251.
+struct OpponentTexts {
+  // The name of an opponent whose page gave none; %1 a number.
+  std::string enemyN = "Enemy %1";
+  std::string columnName = "Opponent";
+  std::string columnWin = "Win";
+  std::string columnKnockout = "Knockout";
+  std::string columnLifePoints = "Life";
+  std::string columnStrength = "Str";
+  std::string columnSkill = "Skl";
+  std::string columnAgility = "Agi";
+  std::string columnConstitution = "Con";
+  std::string columnCharisma = "Cha";
+  std::string columnArmour = "Arm";
+  std::string columnDamage = "Damage";
+  std::string unknown = "?";
+  std::string computing = "...";
+  std::string notComputed = "n/a";
+  std::string remove = "x";
+  std::string empty = "No opponents yet: every enemy page read in is added here.";
+  std::string confirmClear = "Remove every opponent from the list?";
+  // The note on a file that cannot be read at all, after its reason.
+  std::string unreadable = "New opponents are kept for this run only; the file is left as it is.";
+  std::string notSaved = "The opponents could not be saved: %1";
+
+  friend bool operator==(const OpponentTexts&, const OpponentTexts&) = default;
+};
+
+struct OpponentKey {
+  std::string_view key;
+  std::string OpponentTexts::*text;
+};
+std::span<const OpponentKey> OpponentKeys();
+
+// The process-wide opponents texts, as AnalysisText is loaded.
+inline OpponentTexts OpponentText;
 
 // The texts of the options and help windows and of the main window's
 // translation notice, from the optional sections [Options] and [Help] and the

@@ -33,6 +33,8 @@ class LiveAnalysis {
   void InputMayHaveChanged();
   // After a language load.
   void TextsChanged();
+  // The stat planner as it stands now, drawn under the batch.
+  void SetPlan(PlanView plan);
   // Takes what the worker and the batch have left.
   void Woken();
   // Shows the analysis window beside the others, blocking none, created the
@@ -64,6 +66,7 @@ class LiveAnalysis {
   Matchup requested_;
   std::optional<AnalysisResult> result_;  // only ever of numbers asked for when it came
   std::optional<FinishedBatch> batch_;
+  std::optional<PlanView> plan_;
   uint64_t batchesBefore_ = 0;  // the batches that ended before this analysis began
   bool created_ = false;
   std::optional<std::string> tip_;      // as last set

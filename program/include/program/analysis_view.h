@@ -9,6 +9,7 @@
 #include "engine/format.h"
 #include "program/analysis_worker.h"
 #include "program/display_list.h"
+#include "program/opponents.h"
 
 namespace arbalon {
 
@@ -27,6 +28,11 @@ struct AnalysisState {
   std::optional<BatchFigures> batch;  // none before the first batch that fought
   // The enemy's life points in the fields allow no knockout (KnockoutPossible).
   bool noLifePoints = false;
+  // The stat planner, when it is shown.
+  const PlanView* plan = nullptr;
+  // The armour the own fighter needs for the next step of absorption; none
+  // when no addition reaches one.
+  std::optional<int32_t> armourNextStep;
 };
 
 // The tip of edWinChance: the exact win chance of the fields, the last
@@ -39,7 +45,9 @@ std::string WinChanceTip(const AnalysisState& state, const AnalysisTexts& texts)
 // with their figures, the expected damage and exchanges, a histogram of each
 // side's fight total, the table of what to raise, the last batch against the
 // exact figure, why there is no exact answer when there is none, and that no
-// knockout is counted while the enemy's life points allow none.
+// knockout is counted while the enemy's life points allow none; under the
+// table the armour for the next step of absorption, and at the bottom the
+// stat planner's best split and the next two, or its progress.
 DisplayList DrawAnalysis(const AnalysisState& state, const AnalysisTexts& texts, int width,
                          int height);
 

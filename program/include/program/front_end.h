@@ -86,6 +86,11 @@ class FrontEnd : public ControlSink {
   // beneath.
   virtual void ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) = 0;
 
+  // A yes/no question (code page 1251) in a box captioned with the
+  // application's title, in front of `owner`, waiting for its answer in a
+  // nested event loop. True for yes; a box closed otherwise answers no.
+  virtual bool Confirm(WindowId owner, std::string_view question) = 0;
+
   // The tip shown while the pointer rests on the control (code page 1251;
   // line breaks as "\n"); empty: none. It replaces the one before.
   virtual void SetToolTip(ControlId id, std::string_view text) = 0;

@@ -156,7 +156,7 @@ inline bool Is(WindowId window, WindowTrait trait) {
 
 // The analysis window's client area, all of it its canvas.
 inline constexpr int kAnalysisWidth = 560;
-inline constexpr int kAnalysisHeight = 560;
+inline constexpr int kAnalysisHeight = 650;
 
 // The row of a control; nothing for the forms.
 const ControlLayout* FindLayout(ControlId id);

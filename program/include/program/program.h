@@ -11,6 +11,7 @@
 #include "program/front_end.h"
 #include "program/layout.h"
 #include "program/notes.h"
+#include "program/opponents.h"
 #include "program/settings_binding.h"
 
 namespace arbalon {
@@ -133,6 +134,28 @@ class Program {
   // double-click on edWinChance or F2 opens.
   LiveAnalysis& Analysis() { return analysis_; }
 
+  // The opponents list and the stat planner. The list is read from the
+  // opponents file at start-up and written whenever it changes; every
+  // accepted enemy read-in adds or updates its opponent.
+  LiveOpponents& Opponents() { return opponents_; }
+  const LiveOpponents& Opponents() const { return opponents_; }
+  // The opponents window's operations, by index in the list.
+  // Puts its numbers and life points into the enemy fields.
+  void SelectOpponent(std::size_t index);
+  void RenameOpponent(std::size_t index, std::string_view name);
+  // Empty: not known.
+  void SetOpponentLifePoints(std::size_t index, std::string_view text);
+  void RemoveOpponent(std::size_t index);
+  // After a yes to the question, in front of `owner`.
+  void ClearOpponents(WindowId owner);
+  // The planner's field: the points to plan for (0 to 1000).
+  void PlanPointsTyped(std::string_view text);
+  // A click at (x, y) of a canvas, in its own coordinates.
+  void CanvasClicked(ControlId canvas, int x, int y);
+  // A click on the opponents canvas (kOpponentsWidth × kOpponentsHeight): a
+  // row selects its opponent, its remove cell removes it.
+  void OpponentsCanvasClicked(int x, int y);
+
   // The main window's notes. Those added while an event is handled show
   // together when it is done; those added at start-up, when the window first
   // shows.
@@ -167,6 +190,14 @@ class Program {
   // Tells the player that the settings file could not be read at the start.
   void ShowUnreadableSettingsNote(const std::string& note);
   void ShowReadInNote(std::string_view note);
+  // The opponents file, read at start-up.
+  void LoadOpponents();
+  // After an accepted read-in of an enemy page.
+  void RecordOpponent(std::string_view page, const ReadInReport& report);
+  void ShowOpponentsNote(std::string_view note);
+  // After anything that may have written the fighters' fields or the list:
+  // the analysis, the opponents' odds and the plan follow.
+  void FieldsMayHaveChanged();
 
   ControlStore& store_;
   FrontEnd& frontEnd_;
@@ -184,6 +215,7 @@ class Program {
   SettingsKeeper settings_;
   std::optional<std::string> settingsNote_;  // shown with the main window
   PageReader reader_;                        // remembers, for this run, what read the last page
+  LiveOpponents opponents_;
   LiveAnalysis analysis_;                    // last: gone before anything it reaches
 };
 

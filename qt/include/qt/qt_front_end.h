@@ -101,6 +101,7 @@ class QtFrontEnd final : public QObject, public FrontEnd {
   std::string FileVersion() override;
   void LoadPicture(ControlId view, std::string_view fileName) override;
   void ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) override;
+  bool Confirm(WindowId owner, std::string_view question) override;
   void SetToolTip(ControlId id, std::string_view text) override;
   void PaintCanvas(ControlId canvas, const DisplayList& list) override;
   void WakeProgram() override;

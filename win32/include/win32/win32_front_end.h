@@ -81,6 +81,7 @@ class Win32FrontEnd final : public FrontEnd {
   std::string FileVersion() override;
   void LoadPicture(ControlId view, std::string_view fileName) override;
   void ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) override;
+  bool Confirm(WindowId owner, std::string_view question) override;
   void SetToolTip(ControlId id, std::string_view text) override;
   void PaintCanvas(ControlId canvas, const DisplayList& list) override;
   void WakeProgram() override;
