@@ -201,7 +201,7 @@ std::vector<Member> ReportSections(const Report& report) {
   // allocation that fails then unwinds only named objects (GCC 12 destroys a
   // braced temporary out of its scope when a neighbour in the braces throws).
   auto add = [&out](std::string name, Value value, std::optional<std::string> textName = {}) {
-    out.emplace_back(std::move(name), std::move(value), std::move(textName));
+    out.push_back(Member{std::move(name), std::move(value), std::move(textName)});
   };
   add("fields", Entries(report.fields), "");
   if (report.seed) add("seed", NumberValue(std::to_string(*report.seed)));
@@ -219,8 +219,8 @@ std::vector<Member> ReportSections(const Report& report) {
         Value own = Distribution(x->odds.ownDamage);
         Value enemy = Distribution(x->odds.enemyDamage);
         std::vector<Member> sides;
-        sides.emplace_back("own", std::move(own));
-        sides.emplace_back("enemy", std::move(enemy));
+        sides.push_back(Member{"own", std::move(own)});
+        sides.push_back(Member{"enemy", std::move(enemy)});
         histogram = ObjectValue(std::move(sides));
       }
       add("histogram", std::move(histogram));
