@@ -16,6 +16,7 @@
 #include "win32/canvas_view.h"
 #include "win32/picture_view.h"
 #include "win32/wide_text.h"
+#include "win32/window_proc.h"
 
 namespace arbalon::win32 {
 namespace {
@@ -229,7 +230,8 @@ Win32FrontEnd::Win32FrontEnd(ControlStore& store) : store_(store) {
   ::InitCommonControlsEx(&icc);
   Gdiplus::GdiplusStartupInput gdiplus;
   if (Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplus, nullptr) != Gdiplus::Ok) gdiplusToken_ = 0;
-  RegisterClasses(instance_, &Win32FrontEnd::FormProc, &Win32FrontEnd::ServiceProc);
+  RegisterClasses(instance_, &WindowProc<FormTag, &FormTag::OnMessage>,
+                  &WindowProc<Win32FrontEnd, &Win32FrontEnd::OnServiceMessage>);
   service_ = ::CreateWindowExW(0, kServiceClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                instance_, this);
   // Never shown: a box it owns keeps every window of the program usable and
@@ -274,26 +276,9 @@ Win32FrontEnd::~Win32FrontEnd() {
 
 // --- Window procedures -------------------------------------------------------------
 
-LRESULT CALLBACK Win32FrontEnd::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  const auto* tag = reinterpret_cast<const FormTag*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (tag == nullptr || message == WM_NCDESTROY)
-    return ::DefWindowProcW(hwnd, message, wParam, lParam);
-  return tag->self->OnFormMessage(tag->window, hwnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK Win32FrontEnd::ServiceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<Win32FrontEnd*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr || message == WM_NCDESTROY)
-    return ::DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->OnServiceMessage(hwnd, message, wParam, lParam);
+LRESULT Win32FrontEnd::FormTag::OnMessage(HWND hwnd, UINT message, WPARAM wParam,
+                                          LPARAM lParam) {
+  return self->OnFormMessage(window, hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32FrontEnd::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,

@@ -99,8 +99,6 @@ class Win32FrontEnd final : public FrontEnd {
   static std::size_t Index(ControlId id) { return static_cast<std::size_t>(id); }
   static std::size_t Index(WindowId window) { return static_cast<std::size_t>(window); }
 
-  static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK ServiceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR self);
   LRESULT OnFormMessage(WindowId window, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -152,9 +150,11 @@ class Win32FrontEnd final : public FrontEnd {
   std::array<bool, kWindowCount> modalEnded_{};
   std::array<HWND, kWindowCount> lastFocus_{};
   std::array<SIZE, kWindowCount> fixedSize_{};  // the window's outer size, once made
+  // What a form's window procedure hands its messages to.
   struct FormTag {
     Win32FrontEnd* self;
     WindowId window;
+    LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   };
   std::array<FormTag, kWindowCount> formTags_{};
   // The pointer over a link label, and a press on it that a release inside
