@@ -29,11 +29,6 @@ constexpr wchar_t kApplicationClass[] = L"ArbalonApplication";
 // of IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Escape.
 constexpr int kControlIdBase = 1000;
 
-// The notification area reports the mouse over the icon with this message to
-// the main window; the icon's own number.
-constexpr UINT kTrayMessage = WM_USER + 59;
-constexpr UINT kTrayIconId = 1;
-
 // Work posted to the service window.
 constexpr UINT kWakeMessage = WM_APP + 1;         // the store has changes for this thread
 constexpr UINT kOpenBoxMessage = WM_APP + 2;      // wParam: the box's ticket
@@ -46,8 +41,6 @@ constexpr UINT_PTR kFrameTimer = 1;
 constexpr UINT_PTR kHintTimer = 2;
 constexpr UINT_PTR kTrayWatchTimer = 3;
 constexpr UINT_PTR kControlTimerBase = 100;
-// How often the notification area is looked for while the icon is in it.
-constexpr UINT kTrayWatchInterval = 2000;
 
 // The closed height of a combo box's list, in the layout's pixels.
 constexpr int kComboListHeight = 160;
@@ -239,7 +232,7 @@ Win32FrontEnd::Win32FrontEnd(ControlStore& store) : store_(store) {
   application_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass,
                                    WideFromCp1251(ApplicationTitle).c_str(), WS_POPUP, 0, 0, 0, 0,
                                    nullptr, nullptr, instance_, nullptr);
-  taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+  tray_.emplace(instance_, service_, kTrayWatchTimer);
   for (std::size_t i = 0; i < kWindowCount; ++i) formTags_[i] = {this, static_cast<WindowId>(i)};
   store_.Attach(this);
 }
@@ -351,16 +344,16 @@ LRESULT Win32FrontEnd::OnFormMessage(WindowId window, HWND hwnd, UINT message, W
     case WM_DPICHANGED:
       OnDpiChanged(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
-    case kTrayMessage:
-      if (window == WindowId::Main && wParam == kTrayIconId && program_) {
+    case TrayIcon::kMessage:
+      if (window == WindowId::Main && wParam == TrayIcon::kIconId && program_) {
         if (lParam == WM_LBUTTONUP) program_->TrayLeftButtonReleased();
         if (lParam == WM_RBUTTONDBLCLK) program_->TrayRightDoubleClicked();
       }
       return 0;
     default:
-      if (message == taskbarCreated_ && taskbarCreated_ != 0 && window == WindowId::Main) {
+      if (tray_->IsHostRestart(message) && window == WindowId::Main) {
         // Explorer started again with an empty notification area.
-        iconShown_ = false;
+        tray_->Forget();
         if (program_) program_->TrayHostRestarted();
         return 0;
       }
@@ -551,7 +544,7 @@ void Win32FrontEnd::OnTimer(UINT_PTR timerId) {
       HideHint();
       return;
     case kTrayWatchTimer:
-      if (iconShown_ && !TrayAvailable() && program_) program_->TrayHostGone();
+      if (tray_->Shown() && !TrayAvailable() && program_) program_->TrayHostGone();
       return;
     default:
       break;
@@ -1156,49 +1149,17 @@ std::string Win32FrontEnd::ClipboardText() {
 }
 
 bool Win32FrontEnd::TrayAvailable() {
-  return ::FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
-}
-
-bool Win32FrontEnd::AddIconNow(std::wstring_view tip) {
-  NOTIFYICONDATAW data{};
-  data.cbSize = sizeof data;
-  data.hWnd = FormHandle(WindowId::Main);
-  data.uID = kTrayIconId;
-  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  data.uCallbackMessage = kTrayMessage;
-  if (icon_ == nullptr) {
-    icon_ = static_cast<HICON>(::LoadImageW(instance_, L"MAINICON", IMAGE_ICON,
-                                            ::GetSystemMetrics(SM_CXSMICON),
-                                            ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-  }
-  data.hIcon = icon_ ? icon_ : ::LoadIconW(nullptr, IDI_APPLICATION);
-  const std::size_t n = std::min(tip.size(), std::size(data.szTip) - 1);
-  std::copy_n(tip.begin(), n, data.szTip);
-  data.szTip[n] = L'\0';
-  if (data.hWnd == nullptr) return false;
-  // An icon still there from before is changed instead.
-  return ::Shell_NotifyIconW(NIM_ADD, &data) || ::Shell_NotifyIconW(NIM_MODIFY, &data);
+  return TrayIcon::Available();
 }
 
 void Win32FrontEnd::AddTrayIcon(std::string_view tip) {
-  iconShown_ = AddIconNow(WideFromCp1251(tip));
-  if (!iconShown_) {
-    // After the program's own handling of the close or the minimise.
+  // After the program's own handling of the close or the minimise.
+  if (!tray_->Add(FormHandle(WindowId::Main), WideFromCp1251(tip)))
     ::PostMessageW(service_, kTrayRefusedMessage, 0, 0);
-    return;
-  }
-  ::SetTimer(service_, kTrayWatchTimer, kTrayWatchInterval, nullptr);
 }
 
 void Win32FrontEnd::RemoveTrayIcon() {
-  ::KillTimer(service_, kTrayWatchTimer);
-  if (!iconShown_) return;
-  NOTIFYICONDATAW data{};
-  data.cbSize = sizeof data;
-  data.hWnd = FormHandle(WindowId::Main);
-  data.uID = kTrayIconId;
-  ::Shell_NotifyIconW(NIM_DELETE, &data);
-  iconShown_ = false;
+  tray_->Remove(FormHandle(WindowId::Main));
 }
 
 std::string Win32FrontEnd::FileVersion() {

@@ -19,6 +19,7 @@
 #include "engine/control_store.h"
 #include "program/front_end.h"
 #include "program/program.h"
+#include "win32/tray_icon.h"
 
 namespace arbalon::win32 {
 
@@ -134,7 +135,6 @@ class Win32FrontEnd final : public FrontEnd {
   void HideHint();
   HWND TipsFor(ControlId id);
   void KeepOnScreen(WindowId window);
-  bool AddIconNow(std::wstring_view tip);
 
   ControlStore& store_;
   Program* program_ = nullptr;
@@ -168,10 +168,8 @@ class Win32FrontEnd final : public FrontEnd {
   bool applying_ = false;  // a program write on a control: not the user's edit
   bool frameTimerActive_ = false;
 
-  // The notification-area icon.
-  UINT taskbarCreated_ = 0;
-  bool iconShown_ = false;
-  HICON icon_ = nullptr;
+  // The notification-area icon; made with the service window that watches it.
+  std::optional<TrayIcon> tray_;
 
   // Message boxes: waiting to be opened, and open now with their windows.
   std::map<uint64_t, std::wstring> pendingBoxes_;
