@@ -38,20 +38,12 @@ constexpr UINT kProgramWakeMessage = WM_APP + 5;  // FrontEnd::WakeProgram
 
 // Timers of the service window; the controls' timers follow kControlTimerBase.
 constexpr UINT_PTR kFrameTimer = 1;
-constexpr UINT_PTR kHintTimer = 2;
+constexpr UINT_PTR kNoteTimer = 2;
 constexpr UINT_PTR kTrayWatchTimer = 3;
 constexpr UINT_PTR kControlTimerBase = 100;
 
 // The closed height of a combo box's list, in the layout's pixels.
 constexpr int kComboListHeight = 160;
-// The widest line of a note before it wraps, in the layout's pixels.
-// What a note's tip adds around its text: margins and border, both sides.
-constexpr int kHintFrame = 12;
-// The same for the tips of SetToolTip, which hold a whole sentence a line;
-// and how long one stays while the pointer rests (the longest a tooltip
-// takes), in milliseconds.
-constexpr int kTipWidth = 520;
-constexpr int kTipShowTime = 30000;
 // The font of the layout: the default GUI font's face, 8 points.
 constexpr int kFontPoints = 8;
 // The count field shows counts of up to nine digits whole, in a narrower
@@ -147,11 +139,6 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
-// A tip's text as a tooltip shows it on several lines: CR LF between them.
-std::wstring TipText(std::string_view text) {
-  return WideFromCp1251(WithCrLf(text));
-}
-
 // The message box being opened on this thread: where its window goes, and
 // the procedure that places it once the box has laid itself out.
 thread_local HWND* tBoxWindow = nullptr;
@@ -233,6 +220,7 @@ Win32FrontEnd::Win32FrontEnd(ControlStore& store) : store_(store) {
                                    WideFromCp1251(ApplicationTitle).c_str(), WS_POPUP, 0, 0, 0, 0,
                                    nullptr, nullptr, instance_, nullptr);
   tray_.emplace(instance_, service_, kTrayWatchTimer);
+  note_.emplace(service_, kNoteTimer);
   for (std::size_t i = 0; i < kWindowCount; ++i) formTags_[i] = {this, static_cast<WindowId>(i)};
   store_.Attach(this);
 }
@@ -242,7 +230,7 @@ Win32FrontEnd::~Win32FrontEnd() {
   // program may be gone already.
   program_ = nullptr;
   store_.Attach(nullptr);
-  HideHint();
+  note_->Hide();
   RemoveTrayIcon();
   for (std::size_t i = 0; i < kControlCount; ++i) {
     if (KindOf(static_cast<ControlId>(i)) == ControlKind::Timer && timersRunning_[i])
@@ -254,7 +242,7 @@ Win32FrontEnd::~Win32FrontEnd() {
     if (HWND form = FormHandle(window)) ::DestroyWindow(form);
   }
   if (HWND form = FormHandle(WindowId::Main)) ::DestroyWindow(form);
-  if (hint_) ::DestroyWindow(hint_);
+  note_.reset();
   if (application_) ::DestroyWindow(application_);
   if (boxLoopFilter_) {
     ::UnhookWindowsHookEx(boxLoopFilter_);
@@ -540,8 +528,8 @@ void Win32FrontEnd::OnTimer(UINT_PTR timerId) {
       frameTimerActive_ = false;
       store_.Flush();
       return;
-    case kHintTimer:
-      HideHint();
+    case kNoteTimer:
+      note_->Hide();
       return;
     case kTrayWatchTimer:
       if (tray_->Shown() && !TrayAvailable() && program_) program_->TrayHostGone();
@@ -567,9 +555,7 @@ void Win32FrontEnd::OnDpiChanged(WindowId window, int dpi, const RECT* suggested
   const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(form, GWL_EXSTYLE));
   AdjustForDpi(rect, style, exStyle, dpi);
   fixedSize_[Index(window)] = {rect.right - rect.left, rect.bottom - rect.top};
-  if (HWND tips = tips_[Index(window)]) {
-    ::SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, ::MulDiv(kTipWidth, dpi, USER_DEFAULT_SCREEN_DPI));
-  }
+  tips_.SetDpi(window, dpi);
   const POINT at = suggested ? POINT{suggested->left, suggested->top} : POINT{0, 0};
   ::SetWindowPos(form, nullptr, at.x, at.y, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | (suggested ? 0 : SWP_NOMOVE));
@@ -579,9 +565,9 @@ void Win32FrontEnd::OnDpiChanged(WindowId window, int dpi, const RECT* suggested
 
 bool Win32FrontEnd::DispatchOne(const MSG& msg) {
   if (msg.message == WM_QUIT) return false;
-  if (hintShown_ && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
+  if (note_->Shown() && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
                      msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN)) {
-    HideHint();
+    note_->Hide();
   }
   if (msg.hwnd != nullptr && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
       msg.wParam == VK_F2 && (msg.lParam & (1 << 30)) == 0 && ::GetKeyState(VK_SHIFT) >= 0 &&
@@ -1001,7 +987,7 @@ void Win32FrontEnd::HideWindow(WindowId window) {
   HWND form = FormHandle(window);
   if (form == nullptr) return;
   // A note is not left standing where its window was.
-  if (hintShown_ && hintTool_ == form) HideHint();
+  if (note_->Shown() && note_->Form() == form) note_->Hide();
   ::ShowWindow(form, SW_HIDE);
 }
 
@@ -1205,107 +1191,12 @@ void Win32FrontEnd::LoadPicture(ControlId view, std::string_view fileName) {
 void Win32FrontEnd::ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) {
   HWND form = FormHandle(window);
   if (form == nullptr) return;
-  HideHint();
-  if (hint_ == nullptr) {
-    hint_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance_, nullptr);
-    if (hint_ == nullptr) return;
-  }
   const int dpi = dpi_[Index(window)] > 0 ? dpi_[Index(window)] : USER_DEFAULT_SCREEN_DPI;
-  auto scale = [dpi](int value) { return ::MulDiv(value, dpi, USER_DEFAULT_SCREEN_DPI); };
-  // The text's width: the place's, less the tip's margins and border.
-  ::SendMessageW(hint_, TTM_SETMAXTIPWIDTH, 0, std::max(scale(place.width) - scale(kHintFrame), 1));
-  // Each line break of the program's text as the tip's own.
-  hintText_.clear();
-  for (wchar_t c : WideFromCp1251(text)) {
-    if (c == L'\n') hintText_ += L'\r';
-    hintText_ += c;
-  }
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  // Transparent: a press over the note goes to the control beneath it.
-  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_TRANSPARENT;
-  tool.hwnd = form;
-  tool.uId = 1;
-  tool.lpszText = hintText_.data();
-  if (hintTool_ != nullptr) {
-    TOOLINFOW old = tool;
-    old.hwnd = hintTool_;
-    ::SendMessageW(hint_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&old));
-  }
-  ::SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  hintTool_ = form;
-  // At the place's top; a text longer than the place holds runs on below the
-  // window rather than up over its controls. Where the tip's border lies from
-  // the point it is given is known once it shows.
-  POINT corner{scale(place.x), scale(place.y)};
-  ::ClientToScreen(form, &corner);
-  ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(corner.x, corner.y));
-  ::SendMessageW(hint_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-  RECT shown;
-  if (::GetWindowRect(hint_, &shown)) {
-    const POINT wanted = corner;
-    if (shown.left != wanted.x || shown.top != wanted.y) {
-      const POINT given{corner.x + wanted.x - shown.left, corner.y + wanted.y - shown.top};
-      ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(given.x, given.y));
-    }
-  }
-  hintShown_ = true;
-  ::SetTimer(service_, kHintTimer, static_cast<UINT>(std::max(ms, 1)), nullptr);
-}
-
-void Win32FrontEnd::HideHint() {
-  ::KillTimer(service_, kHintTimer);
-  if (!hintShown_ || hint_ == nullptr) return;
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.hwnd = hintTool_;
-  tool.uId = 1;
-  ::SendMessageW(hint_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-  hintShown_ = false;
-}
-
-HWND Win32FrontEnd::TipsFor(ControlId id) {
-  const WindowId window = InfoOf(id).window;
-  HWND& tips = tips_[Index(window)];
-  if (tips != nullptr) return tips;
-  HWND form = FormHandle(window);
-  if (form == nullptr) return nullptr;
-  // Owned by the window, which takes it along when it goes.
-  tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance_, nullptr);
-  if (tips == nullptr) return nullptr;
-  // A maximum width makes the tooltip break its lines at the line breaks.
-  ::SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, Scale(id, kTipWidth));
-  ::SendMessageW(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kTipShowTime, 0));
-  return tips;
+  note_->Show(form, dpi, place, text, ms);
 }
 
 void Win32FrontEnd::SetToolTip(ControlId id, std::string_view text) {
-  HWND control = Handle(id);
-  if (control == nullptr) return;
-  const std::size_t i = Index(id);
-  if (text.empty() && !hasTip_[i]) return;
-  HWND tips = TipsFor(id);
-  if (tips == nullptr) return;
-  std::wstring wide = TipText(text);
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  // The tooltip watches the control's mouse messages itself.
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = ::GetParent(control);
-  tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.lpszText = wide.data();  // copied by the tooltip
-  if (text.empty()) {
-    ::SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    hasTip_[i] = false;
-  } else if (hasTip_[i]) {
-    ::SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-  } else {
-    hasTip_[i] = ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
-  }
+  tips_.Set(id, Handle(id), FormHandle(InfoOf(id).window), Dpi(id), text);
 }
 
 void Win32FrontEnd::PaintCanvas(ControlId canvas, const DisplayList& list) {

@@ -19,6 +19,7 @@
 #include "engine/control_store.h"
 #include "program/front_end.h"
 #include "program/program.h"
+#include "win32/notes.h"
 #include "win32/tray_icon.h"
 
 namespace arbalon::win32 {
@@ -132,8 +133,6 @@ class Win32FrontEnd final : public FrontEnd {
   bool TakeFromBoxLoop(MSG& msg);
   void RunMessage(uint64_t ticket);
   HFONT NarrowToHold(ControlId id, LOGFONTW& lf, HFONT font);
-  void HideHint();
-  HWND TipsFor(ControlId id);
   void KeepOnScreen(WindowId window);
 
   ControlStore& store_;
@@ -182,16 +181,9 @@ class Win32FrontEnd final : public FrontEnd {
   HHOOK boxLoopFilter_ = nullptr;
   const MSG* filtering_ = nullptr;  // the message the filter is handling now
 
-  // The note of ShowNote.
-  HWND hint_ = nullptr;
-  HWND hintTool_ = nullptr;  // the window the note's tool is registered on
-  std::wstring hintText_;
-  bool hintShown_ = false;
-
-  // The tips of SetToolTip: a tooltip control per window, made when its
-  // first tip comes, and the controls that have a tip in it now.
-  std::array<HWND, kWindowCount> tips_{};
-  std::array<bool, kControlCount> hasTip_{};
+  // The note of ShowNote, on a timer of the service window.
+  std::optional<Note> note_;
+  ToolTips tips_;
 
   // A wake-up of the program is on its way: more calls before it comes add
   // none.
