@@ -14,6 +14,7 @@
 #include "config/platform.h"
 #include "program/program_settings.h"
 #include "win32/canvas_view.h"
+#include "win32/dpi.h"
 #include "win32/picture_view.h"
 #include "win32/wide_text.h"
 #include "win32/window_proc.h"
@@ -79,64 +80,6 @@ COLORREF ColourRef(Colour colour) {
   if (const std::optional<Rgb> rgb = FixedColour(colour)) return RGB(rgb->r, rgb->g, rgb->b);
   if (const std::optional<int> index = SystemColourIndex(colour)) return ::GetSysColor(*index);
   return ::GetSysColor(COLOR_WINDOWTEXT);
-}
-
-// Functions of newer systems, looked up so that the program still starts
-// where they are missing.
-using DpiForWindowFn = UINT(WINAPI*)(HWND);
-using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-using MetricForDpiFn = int(WINAPI*)(int, UINT);
-using ParametersForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
-
-template <typename Fn>
-Fn User32Function(const char* name) {
-  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(user32, name)))
-                : nullptr;
-}
-
-int DpiOf(HWND hwnd) {
-  static const auto dpiForWindow = User32Function<DpiForWindowFn>("GetDpiForWindow");
-  if (dpiForWindow != nullptr) {
-    if (const UINT dpi = dpiForWindow(hwnd); dpi != 0) return static_cast<int>(dpi);
-  }
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : USER_DEFAULT_SCREEN_DPI;
-  if (screen) ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
-}
-
-void AdjustForDpi(RECT& rect, DWORD style, DWORD exStyle, int dpi) {
-  static const auto adjust = User32Function<AdjustForDpiFn>("AdjustWindowRectExForDpi");
-  if (adjust != nullptr && adjust(&rect, style, FALSE, exStyle, static_cast<UINT>(dpi))) return;
-  ::AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-}
-
-int MetricFor(int index, int dpi) {
-  static const auto metric = User32Function<MetricForDpiFn>("GetSystemMetricsForDpi");
-  if (metric != nullptr) return metric(index, static_cast<UINT>(dpi));
-  return ::GetSystemMetrics(index);
-}
-
-// The fonts and sizes of window frames at the given dots per inch.
-NONCLIENTMETRICSW FrameMetrics(int dpi) {
-  static const auto parameters = User32Function<ParametersForDpiFn>("SystemParametersInfoForDpi");
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (parameters == nullptr ||
-      !parameters(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  }
-  return metrics;
-}
-
-std::wstring WindowText(HWND hwnd) {
-  const int n = ::GetWindowTextLengthW(hwnd);
-  if (n <= 0) return {};
-  std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
-  const int got = ::GetWindowTextW(hwnd, text.data(), n + 1);
-  text.resize(static_cast<std::size_t>(std::max(got, 0)));
-  return text;
 }
 
 // The message box being opened on this thread: where its window goes, and
