@@ -7,14 +7,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 
 #include "config/paths.h"
 #include "config/platform.h"
-#include "program/program_settings.h"
 #include "win32/canvas_view.h"
 #include "win32/dpi.h"
+#include "win32/message_boxes.h"
 #include "win32/picture_view.h"
 #include "win32/wide_text.h"
 #include "win32/window_proc.h"
@@ -24,7 +23,6 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"ArbalonForm";
 constexpr wchar_t kServiceClass[] = L"ArbalonService";
-constexpr wchar_t kApplicationClass[] = L"ArbalonApplication";
 
 // Command identifiers of the controls: the control's index after this, clear
 // of IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Escape.
@@ -82,34 +80,6 @@ COLORREF ColourRef(Colour colour) {
   return ::GetSysColor(COLOR_WINDOWTEXT);
 }
 
-// The message box being opened on this thread: where its window goes, and
-// the procedure that places it once the box has laid itself out.
-thread_local HWND* tBoxWindow = nullptr;
-thread_local HHOOK tBoxHook = nullptr;
-thread_local SUBCLASSPROC tBoxProc = nullptr;
-thread_local DWORD_PTR tBoxProcData = 0;
-// The front end whose boxes wait now, for the filter of their loops.
-thread_local Win32FrontEnd* tBoxLoopFrontEnd = nullptr;
-
-LRESULT CALLBACK CaptureBoxWindow(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_CREATEWND && tBoxWindow != nullptr) {
-    const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
-    // The box is the first window it creates that is no child.
-    if ((create->lpcs->style & WS_CHILD) == 0) {
-      HWND box = reinterpret_cast<HWND>(wParam);
-      *tBoxWindow = box;
-      tBoxWindow = nullptr;
-      if (tBoxProc != nullptr) ::SetWindowSubclass(box, tBoxProc, 0, tBoxProcData);
-      HHOOK hook = tBoxHook;
-      tBoxHook = nullptr;
-      const LRESULT result = ::CallNextHookEx(hook, code, wParam, lParam);
-      ::UnhookWindowsHookEx(hook);
-      return result;
-    }
-  }
-  return ::CallNextHookEx(tBoxHook, code, wParam, lParam);
-}
-
 void RegisterClasses(HINSTANCE instance, WNDPROC formProc, WNDPROC serviceProc) {
   WNDCLASSEXW form{};
   form.cbSize = sizeof form;
@@ -131,15 +101,6 @@ void RegisterClasses(HINSTANCE instance, WNDPROC formProc, WNDPROC serviceProc) 
   service.hInstance = instance;
   service.lpszClassName = kServiceClass;
   ::RegisterClassExW(&service);
-
-  WNDCLASSEXW application{};
-  application.cbSize = sizeof application;
-  application.lpfnWndProc = &::DefWindowProcW;
-  application.hInstance = instance;
-  application.hIcon = form.hIcon;
-  application.hIconSm = form.hIconSm;
-  application.lpszClassName = kApplicationClass;
-  ::RegisterClassExW(&application);
 }
 
 }  // namespace
@@ -157,11 +118,12 @@ Win32FrontEnd::Win32FrontEnd(ControlStore& store) : store_(store) {
                   &WindowProc<Win32FrontEnd, &Win32FrontEnd::OnServiceMessage>);
   service_ = ::CreateWindowExW(0, kServiceClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                instance_, this);
-  // Never shown: a box it owns keeps every window of the program usable and
-  // has no taskbar entry of its own.
-  application_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass,
-                                   WideFromCp1251(ApplicationTitle).c_str(), WS_POPUP, 0, 0, 0, 0,
-                                   nullptr, nullptr, instance_, nullptr);
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof form;
+  ::GetClassInfoExW(instance_, kFormClass, &form);
+  boxes_.emplace(
+      store_, form.hIcon, form.hIconSm, [this](WindowId window) { return FormHandle(window); },
+      [this](const MSG& msg) { DispatchOne(msg); });
   tray_.emplace(instance_, service_, kTrayWatchTimer);
   note_.emplace(service_, kNoteTimer);
   for (std::size_t i = 0; i < kWindowCount; ++i) formTags_[i] = {this, static_cast<WindowId>(i)};
@@ -186,11 +148,7 @@ Win32FrontEnd::~Win32FrontEnd() {
   }
   if (HWND form = FormHandle(WindowId::Main)) ::DestroyWindow(form);
   note_.reset();
-  if (application_) ::DestroyWindow(application_);
-  if (boxLoopFilter_) {
-    ::UnhookWindowsHookEx(boxLoopFilter_);
-    tBoxLoopFrontEnd = nullptr;
-  }
+  boxes_.reset();
   if (service_) ::DestroyWindow(service_);
   for (auto& [key, font] : fonts_) ::DeleteObject(font);
   for (auto& [key, font] : narrowFonts_) ::DeleteObject(font);
@@ -299,7 +257,7 @@ LRESULT Win32FrontEnd::OnServiceMessage(HWND hwnd, UINT message, WPARAM wParam, 
       store_.OnWake();
       return 0;
     case kOpenBoxMessage:
-      RunMessage(static_cast<uint64_t>(wParam));
+      boxes_->Run(static_cast<uint64_t>(wParam));
       return 0;
     case kComboPickedMessage: {
       const auto id = static_cast<ControlId>(wParam);
@@ -1250,225 +1208,16 @@ void Win32FrontEnd::OpenMessage(uint64_t ticket, std::string_view text) {
   // MessageBoxW waits for its answer in a loop of its own: it runs from a
   // posted message, so that the caller (a flush, the countdown's tick) goes
   // on at once, as the batch and the countdown do.
-  pendingBoxes_[ticket] = WideFromCp1251(text);
+  boxes_->Queue(ticket, text);
   ::PostMessageW(service_, kOpenBoxMessage, static_cast<WPARAM>(ticket), 0);
 }
 
-void Win32FrontEnd::RunMessage(uint64_t ticket) {
-  auto pending = pendingBoxes_.find(ticket);
-  if (pending == pendingBoxes_.end()) return;  // taken away before it opened
-  const std::wstring text = std::move(pending->second);
-  pendingBoxes_.erase(pending);
-  HWND& box = openBoxes_[ticket];
-  box = nullptr;
-  tBoxWindow = &box;
-  tBoxProc = &Win32FrontEnd::BoxProc;
-  tBoxProcData = reinterpret_cast<DWORD_PTR>(this);
-  tBoxHook = ::SetWindowsHookExW(WH_CBT, &CaptureBoxWindow, nullptr, ::GetCurrentThreadId());
-  if (boxLoopFilter_ == nullptr) {
-    tBoxLoopFrontEnd = this;
-    boxLoopFilter_ = ::SetWindowsHookExW(WH_MSGFILTER, &Win32FrontEnd::BoxLoopFilter, nullptr,
-                                         ::GetCurrentThreadId());
-  }
-  const std::wstring title = WideFromCp1251(ApplicationTitle);
-  // Owned by the hidden application window, which is all that the box
-  // disables.
-  ::MessageBoxW(application_, text.c_str(), title.c_str(), MB_OK | MB_SETFOREGROUND);
-  if (tBoxHook != nullptr) ::UnhookWindowsHookEx(tBoxHook);
-  tBoxHook = nullptr;
-  tBoxWindow = nullptr;
-  tBoxProc = nullptr;
-  openBoxes_.erase(ticket);
-  if (openBoxes_.empty() && boxLoopFilter_ != nullptr) {
-    ::UnhookWindowsHookEx(boxLoopFilter_);
-    boxLoopFilter_ = nullptr;
-    tBoxLoopFrontEnd = nullptr;
-  }
-  // Told already when the box was answered.
-  if (answered_.erase(ticket) == 0) store_.MessageClosed(ticket);
-}
-
-LRESULT CALLBACK Win32FrontEnd::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR id, DWORD_PTR data) {
-  auto* self = reinterpret_cast<Win32FrontEnd*>(data);
-  switch (message) {
-    case WM_INITDIALOG: {
-      // The box has laid itself out for its text and buttons.
-      const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
-      self->PlaceBox(hwnd);
-      return result;
-    }
-    case WM_COMMAND: {
-      const bool shown = ::IsWindowVisible(hwnd) != 0;
-      const bool inFront = ::GetActiveWindow() == hwnd;
-      const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
-      // Ended, and so hidden: answered, though a loop run above the box's
-      // own (a modal showing opened meanwhile) may keep MessageBoxW from
-      // returning for a while.
-      if (shown && !::IsWindowVisible(hwnd)) {
-        self->BoxAnswered(hwnd);
-        if (inFront) self->ActivateFront(hwnd);
-      }
-      return result;
-    }
-    case WM_NCDESTROY:
-      ::RemoveWindowSubclass(hwnd, &Win32FrontEnd::BoxProc, id);
-      break;
-    default:
-      break;
-  }
-  return ::DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-void Win32FrontEnd::BoxAnswered(HWND box) {
-  for (const auto& [ticket, open] : openBoxes_) {
-    if (open != box || !answered_.insert(ticket).second) continue;
-    store_.MessageClosed(ticket);
-    return;
-  }
-}
-
-void Win32FrontEnd::ActivateFront(HWND box) {
-  // The activation goes back to the program's front window rather than to
-  // the hidden owner (or to another program's window).
-  HWND active = ::GetActiveWindow();
-  if (active != nullptr && active != box && active != application_) return;
-  for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    if (!::IsWindowVisible(w) || !::IsWindowEnabled(w)) continue;
-    for (std::size_t i = 0; i < kWindowCount; ++i) {
-      if (FormHandle(static_cast<WindowId>(i)) != w) continue;
-      ::SetForegroundWindow(w);
-      ::SetActiveWindow(w);
-      return;
-    }
-  }
-}
-
-HWND Win32FrontEnd::BoxFront() const {
-  // A shown secondary window that takes input: the modal one first; else the
-  // main window, so that a click on it does not bury the box (which has no
-  // taskbar entry to bring it back) while it keeps taking input. While a
-  // modal window shows, the others are disabled.
-  const auto takesInput = [this](WindowId window) {
-    HWND form = FormHandle(window);
-    return form != nullptr && ::IsWindowVisible(form) && ::IsWindowEnabled(form);
-  };
-  for (WindowId window : kAllWindows)
-    if (window != WindowId::Main && takesInput(window)) return FormHandle(window);
-  return takesInput(WindowId::Main) ? FormHandle(WindowId::Main) : nullptr;
-}
-
-void Win32FrontEnd::PlaceBox(HWND box) {
-  // In front of a shown window of the program for as long as it is open:
-  // owned by it. The box still disables the application window alone.
-  HWND front = BoxFront();
-  if (front != nullptr)
-    ::SetWindowLongPtrW(box, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(front));
-
-  // As wide as its caption needs: the title in the caption font, with room
-  // on either side for an icon and three buttons, as a window manager may
-  // draw them; the box's own layout fits its text and buttons only.
-  const int dpi = DpiOf(box);
-  const NONCLIENTMETRICSW metrics = FrameMetrics(dpi);
-  const std::wstring caption = WindowText(box);
-  SIZE extent{};
-  if (HDC dc = ::GetDC(box)) {
-    if (HFONT font = ::CreateFontIndirectW(&metrics.lfCaptionFont)) {
-      const HGDIOBJ old = ::SelectObject(dc, font);
-      ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
-      ::SelectObject(dc, old);
-      ::DeleteObject(font);
-    }
-    ::ReleaseDC(box, dc);
-  }
-  RECT frame, client;
-  if (!::GetWindowRect(box, &frame) || !::GetClientRect(box, &client)) return;
-  const int borders = (frame.right - frame.left) - client.right;
-  const int sideRoom = 3 * metrics.iCaptionWidth + MetricFor(SM_CXSMICON, dpi);
-  const int wanted = extent.cx + borders + 2 * sideRoom;
-  int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  if (wanted > width) {
-    // Each child keeps the side it stands at, whichever way the system lays
-    // its boxes out: a centred one the middle (within a few pixels; Wine's
-    // button is a little off), one at the right the right edge, one at the
-    // left (the text) its place.
-    const int grow = wanted - width;
-    const int slack = ::MulDiv(4, dpi, USER_DEFAULT_SCREEN_DPI);
-    for (HWND c = ::GetWindow(box, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
-      RECT r;
-      ::GetWindowRect(c, &r);
-      ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
-      const int offCentre = (r.left + r.right - client.right) / 2;
-      const int shift = std::abs(offCentre) <= slack ? grow / 2 : offCentre > 0 ? grow : 0;
-      ::SetWindowPos(c, nullptr, r.left + shift, r.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    width = wanted;
-  }
-
-  // Over the middle of the window it comes in front of, or of the main
-  // window, rather than of the screen that the hidden owner is on; inside
-  // that screen's free area.
-  HWND over = front;
-  if (over == nullptr && WindowVisible(WindowId::Main)) over = FormHandle(WindowId::Main);
-  RECT centre = frame;
-  if (over != nullptr) ::GetWindowRect(over, &centre);
-  int x = (centre.left + centre.right - width) / 2;
-  int y = over != nullptr ? (centre.top + centre.bottom - height) / 2 : frame.top;
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (::GetMonitorInfoW(::MonitorFromRect(&centre, MONITOR_DEFAULTTONEAREST), &monitor)) {
-    const RECT& free = monitor.rcWork;
-    x = std::max<int>(free.left, std::min<int>(x, free.right - width));
-    y = std::max<int>(free.top, std::min<int>(y, free.bottom - height));
-  }
-  ::SetWindowPos(box, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-LRESULT CALLBACK Win32FrontEnd::BoxLoopFilter(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == MSGF_DIALOGBOX && lParam != 0 && tBoxLoopFrontEnd != nullptr &&
-      tBoxLoopFrontEnd->TakeFromBoxLoop(*reinterpret_cast<MSG*>(lParam))) {
-    return TRUE;
-  }
-  return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-bool Win32FrontEnd::TakeFromBoxLoop(MSG& msg) {
-  // DispatchOne's IsDialogMessageW asks again about the message it handles.
-  if (&msg == filtering_ || msg.message == WM_QUIT) return false;
-  // A box's own keys (Enter, Escape, Tab) stay its own.
-  if (msg.hwnd != nullptr) {
-    HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-    for (const auto& [ticket, box] : openBoxes_) {
-      if (box != nullptr && box == root) return false;
-    }
-  }
-  // F2, Tab and the rest as the program's own loop handles them, where the
-  // box's loop would only dispatch.
-  const MSG* outer = filtering_;
-  filtering_ = &msg;
-  DispatchOne(msg);
-  filtering_ = outer;
-  return true;
-}
-
 void Win32FrontEnd::CloseMessage(uint64_t ticket) {
-  if (pendingBoxes_.erase(ticket) != 0) {
-    store_.MessageClosed(ticket);
-    return;
-  }
-  auto open = openBoxes_.find(ticket);
-  if (open != openBoxes_.end() && open->second != nullptr)
-    ::PostMessageW(open->second, WM_COMMAND, IDOK, 0);
+  boxes_->Close(ticket);
 }
 
 std::vector<HWND> Win32FrontEnd::OpenMessageBoxes() const {
-  std::vector<HWND> boxes;
-  for (const auto& [ticket, box] : openBoxes_) {
-    if (box != nullptr && ::IsWindow(box)) boxes.push_back(box);
-  }
-  return boxes;
+  return boxes_->Open();
 }
 
 }  // namespace arbalon::win32

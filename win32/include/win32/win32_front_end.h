@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "engine/control_store.h"
 #include "program/front_end.h"
 #include "program/program.h"
+#include "win32/message_boxes.h"
 #include "win32/notes.h"
 #include "win32/tray_icon.h"
 
@@ -50,7 +50,7 @@ class Win32FrontEnd final : public FrontEnd {
   HWND Handle(ControlId id) const { return handles_[Index(id)]; }
   HWND FormHandle(WindowId window) const { return Handle(FormOf(window)); }
   // The application's own window: hidden, the owner of the message boxes.
-  HWND ApplicationHandle() const { return application_; }
+  HWND ApplicationHandle() const { return boxes_->Application(); }
   // The message boxes open now.
   std::vector<HWND> OpenMessageBoxes() const;
   // Handles the messages that are waiting, then returns (tests, benchmarks).
@@ -123,15 +123,6 @@ class Win32FrontEnd final : public FrontEnd {
   int Scale(ControlId id, int value) const;
   std::optional<ControlId> ControlOf(HWND hwnd) const;
   void ReportRadioGroup(ControlId clicked);
-  static LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR id, DWORD_PTR self);
-  static LRESULT CALLBACK BoxLoopFilter(int code, WPARAM wParam, LPARAM lParam);
-  HWND BoxFront() const;
-  void PlaceBox(HWND box);
-  void BoxAnswered(HWND box);
-  void ActivateFront(HWND box);
-  bool TakeFromBoxLoop(MSG& msg);
-  void RunMessage(uint64_t ticket);
   HFONT NarrowToHold(ControlId id, LOGFONTW& lf, HFONT font);
   void KeepOnScreen(WindowId window);
 
@@ -140,7 +131,6 @@ class Win32FrontEnd final : public FrontEnd {
   HINSTANCE instance_ = nullptr;
   ULONG_PTR gdiplusToken_ = 0;
   HWND service_ = nullptr;      // message-only: wake-ups, timers, posted work
-  HWND application_ = nullptr;  // hidden top-level: owns the message boxes
   std::array<HWND, kControlCount> handles_{};
   std::array<Look, kControlCount> looks_{};
   std::array<int, kControlCount> intervals_{};
@@ -170,16 +160,8 @@ class Win32FrontEnd final : public FrontEnd {
   // The notification-area icon; made with the service window that watches it.
   std::optional<TrayIcon> tray_;
 
-  // Message boxes: waiting to be opened, and open now with their windows.
-  std::map<uint64_t, std::wstring> pendingBoxes_;
-  std::map<uint64_t, HWND> openBoxes_;
-  // Answered boxes whose MessageBoxW has not returned yet: a loop run above
-  // it (a modal showing opened meanwhile) holds it.
-  std::set<uint64_t> answered_;
-  // While a box waits, the messages of its loop for the program's windows
-  // are handled here as the program's own loop handles them.
-  HHOOK boxLoopFilter_ = nullptr;
-  const MSG* filtering_ = nullptr;  // the message the filter is handling now
+  // The store's message boxes and the hidden window that owns them.
+  std::optional<MessageBoxes> boxes_;
 
   // The note of ShowNote, on a timer of the service window.
   std::optional<Note> note_;
