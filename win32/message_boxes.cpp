@@ -97,7 +97,7 @@ void MessageBoxes::Run(uint64_t ticket) {
   if (loopFilter_ == nullptr) {
     tBoxLoopOwner = this;
     loopFilter_ = ::SetWindowsHookExW(WH_MSGFILTER, &MessageBoxes::LoopFilter, nullptr,
-                                         ::GetCurrentThreadId());
+                                      ::GetCurrentThreadId());
   }
   const std::wstring title = WideFromCp1251(ApplicationTitle);
   // Owned by the hidden application window, which is all that the box
@@ -118,7 +118,7 @@ void MessageBoxes::Run(uint64_t ticket) {
 }
 
 LRESULT CALLBACK MessageBoxes::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR id, DWORD_PTR data) {
+                                       UINT_PTR id, DWORD_PTR data) {
   auto* self = reinterpret_cast<MessageBoxes*>(data);
   switch (message) {
     case WM_INITDIALOG: {

@@ -139,7 +139,8 @@ std::vector<UINT> FrameDelays(GpImage* image, UINT frames) {
 }  // namespace
 
 HWND Create(HWND parent, int x, int y, int id, int dpi) {
-  return CreateChildView(kClassName, &WindowProc<View, &View::OnMessage, &View::Attach>, parent, x, y, id, dpi);
+  return CreateChildView(kClassName, &WindowProc<View, &View::OnMessage, &View::Attach>, parent, x,
+                         y, id, dpi);
 }
 
 bool Load(HWND view, const std::wstring& path) {

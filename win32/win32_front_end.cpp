@@ -43,13 +43,6 @@ constexpr UINT_PTR kControlTimerBase = 100;
 
 // The closed height of a combo box's list, in the layout's pixels.
 constexpr int kComboListHeight = 160;
-// The font of the layout: the default GUI font's face, 8 points.
-constexpr int kFontPoints = 8;
-// The count field shows counts of up to nine digits whole, in a narrower
-// font of the same face where the layout's width is too small for that.
-constexpr ControlId kCountField = ControlId::edSimulationCount;
-constexpr int kCountDigits = 9;
-
 ControlKind KindOf(ControlId id) {
   return InfoOf(id).kind;
 }
@@ -57,27 +50,6 @@ ControlKind KindOf(ControlId id) {
 uint32_t OptionsOf(ControlId id) {
   const ControlLayout* c = FindLayout(id);
   return c ? c->options : 0;
-}
-
-std::optional<int> SystemColourIndex(Colour colour) {
-  switch (colour) {
-    case Colour::Window:
-      return COLOR_WINDOW;
-    case Colour::ScrollBar:
-      return COLOR_SCROLLBAR;
-    case Colour::Light3D:
-      return COLOR_3DLIGHT;
-    case Colour::Highlight:
-      return COLOR_HIGHLIGHT;
-    default:
-      return std::nullopt;
-  }
-}
-
-COLORREF ColourRef(Colour colour) {
-  if (const std::optional<Rgb> rgb = FixedColour(colour)) return RGB(rgb->r, rgb->g, rgb->b);
-  if (const std::optional<int> index = SystemColourIndex(colour)) return ::GetSysColor(*index);
-  return ::GetSysColor(COLOR_WINDOWTEXT);
 }
 
 void RegisterClasses(HINSTANCE instance, WNDPROC formProc, WNDPROC serviceProc) {
@@ -150,16 +122,12 @@ Win32FrontEnd::~Win32FrontEnd() {
   note_.reset();
   boxes_.reset();
   if (service_) ::DestroyWindow(service_);
-  for (auto& [key, font] : fonts_) ::DeleteObject(font);
-  for (auto& [key, font] : narrowFonts_) ::DeleteObject(font);
-  for (auto& [colour, brush] : brushes_) ::DeleteObject(brush);
   if (gdiplusToken_ != 0) Gdiplus::GdiplusShutdown(gdiplusToken_);
 }
 
 // --- Window procedures -------------------------------------------------------------
 
-LRESULT Win32FrontEnd::FormTag::OnMessage(HWND hwnd, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT Win32FrontEnd::FormTag::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return self->OnFormMessage(window, hwnd, message, wParam, lParam);
 }
 
@@ -419,7 +387,7 @@ LRESULT Win32FrontEnd::OnControlColour(HWND form, UINT message, HDC dc, HWND con
   if (look.text != Colour::Default) ::SetTextColor(dc, ColourRef(look.text));
   if (look.background == Colour::Default) return byDefault;
   ::SetBkColor(dc, ColourRef(look.background));
-  return reinterpret_cast<LRESULT>(BrushOf(look.background));
+  return reinterpret_cast<LRESULT>(brushes_.Of(look.background));
 }
 
 void Win32FrontEnd::OnTimer(UINT_PTR timerId) {
@@ -467,7 +435,7 @@ void Win32FrontEnd::OnDpiChanged(WindowId window, int dpi, const RECT* suggested
 bool Win32FrontEnd::DispatchOne(const MSG& msg) {
   if (msg.message == WM_QUIT) return false;
   if (note_->Shown() && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
-                     msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN)) {
+                         msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN)) {
     note_->Hide();
   }
   if (msg.hwnd != nullptr && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
@@ -596,79 +564,9 @@ void Win32FrontEnd::CreateControl(const ControlLayout& c, HWND form) {
   }
   if (kind == ControlKind::Form || kind == ControlKind::TimePicker) return;
 
-  const int commandId = kControlIdBase + static_cast<int>(i);
-  HWND hwnd = nullptr;
-  if (kind == ControlKind::AnimatedImage) {
-    hwnd = picture_view::Create(form, 0, 0, commandId, dpi_[Index(InfoOf(id).window)]);
-  } else if (kind == ControlKind::Canvas) {
-    hwnd = canvas_view::Create(form, commandId, dpi_[Index(InfoOf(id).window)]);
-  } else {
-    const wchar_t* cls = L"STATIC";
-    DWORD style = WS_CHILD | WS_VISIBLE;
-    DWORD exStyle = 0;
-    switch (kind) {
-      case ControlKind::GroupBox:
-        cls = L"BUTTON";
-        style |= BS_GROUPBOX | WS_GROUP;
-        break;
-      case ControlKind::Label:
-        style |= SS_NOPREFIX;
-        if (c.options & kCentred)
-          style |= SS_CENTER;
-        else if (c.options & kWordWrap)
-          style |= SS_LEFT;
-        else
-          style |= SS_LEFTNOWORDWRAP;
-        // Without it a static control lets the mouse through.
-        if (c.options & kLink) style |= SS_NOTIFY;
-        if (c.options & kBorder) style |= WS_BORDER;
-        break;
-      case ControlKind::EditBox:
-        cls = L"EDIT";
-        style |= WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
-        exStyle |= WS_EX_CLIENTEDGE;
-        if (c.options & kMultiLine) style |= ES_MULTILINE | ES_AUTOVSCROLL;
-        if (c.options & kScrollBars) style |= WS_HSCROLL | WS_VSCROLL;
-        if (c.options & kDigitsOnly) style |= ES_NUMBER;
-        if (c.options & kReadOnly) style |= ES_READONLY;
-        if (c.options & kCentred) style |= ES_CENTER;
-        if (c.options & kRightAligned) style |= ES_RIGHT;
-        break;
-      case ControlKind::Button:
-        cls = L"BUTTON";
-        style |= BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
-        break;
-      case ControlKind::RadioButton: {
-        cls = L"BUTTON";
-        style |= BS_AUTORADIOBUTTON | WS_TABSTOP;
-        // The first radio button of its group box opens the group that the
-        // arrow keys move in.
-        const auto controls = LayoutOf(InfoOf(id).window).controls;
-        const auto at = std::find_if(controls.begin(), controls.end(),
-                                     [&](const ControlLayout& o) { return o.id == id; });
-        if (at == controls.begin() || KindOf((at - 1)->id) != ControlKind::RadioButton)
-          style |= WS_GROUP;
-        break;
-      }
-      case ControlKind::CheckBox:
-        cls = L"BUTTON";
-        style |= BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP;
-        break;
-      case ControlKind::ComboBox:
-        cls = L"COMBOBOX";
-        style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP |
-                 WS_GROUP;
-        break;
-      default:
-        break;
-    }
-    if ((c.options & kDisabled) || !store_.Enabled(id)) style |= WS_DISABLED;
-    const std::wstring text =
-        kind == ControlKind::ComboBox ? std::wstring() : WideFromCp1251(store_.Text(id));
-    hwnd = ::CreateWindowExW(exStyle, cls, text.c_str(), style, 0, 0, 0, 0, form,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(commandId)), instance_,
-                             nullptr);
-  }
+  HWND hwnd =
+      CreateControlWindow(c, form, kControlIdBase + static_cast<int>(i),
+                          dpi_[Index(InfoOf(id).window)], store_.Enabled(id), store_.Text(id));
   if (hwnd == nullptr) return;
   handles_[i] = hwnd;
   if ((c.options & (kHandCursor | kLink | kMultiLine)) || kind == ControlKind::EditBox)
@@ -706,6 +604,10 @@ int Win32FrontEnd::Dpi(ControlId id) const {
 
 int Win32FrontEnd::Scale(ControlId id, int value) const {
   return ::MulDiv(value, Dpi(id), USER_DEFAULT_SCREEN_DPI);
+}
+
+HFONT Win32FrontEnd::FontFor(ControlId id) {
+  return fonts_.For(id, looks_[Index(id)], Dpi(id), Handle(id));
 }
 
 void Win32FrontEnd::PlaceControl(ControlId id) {
@@ -757,109 +659,6 @@ void Win32FrontEnd::FitToText(ControlId id) {
   ::SetWindowPos(hwnd, nullptr, 0, 0, width, size.bottom - size.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::InvalidateRect(hwnd, nullptr, TRUE);
-}
-
-HFONT Win32FrontEnd::FontFor(ControlId id) {
-  const ControlLayout* c = FindLayout(id);
-  const Look& look = looks_[Index(id)];
-  const int dpi = Dpi(id);
-  const int cell = c ? c->fontCell : 0;
-  const bool fixedPitch = c && (c->options & kFixedPitch);
-  const auto key = std::make_tuple(dpi, cell, look.bold, look.italic, look.underline, fixedPitch);
-  // The count's narrowing is measured on its field: not before it is there.
-  const bool narrow = id == kCountField && Handle(id) != nullptr;
-  auto& cache = narrow ? narrowFonts_ : fonts_;
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-
-  LOGFONTW lf{};
-  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-  lf.lfHeight = -::MulDiv(kFontPoints, dpi, 72);
-  lf.lfWidth = 0;
-  lf.lfWeight = look.bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = look.italic ? TRUE : FALSE;
-  lf.lfUnderline = look.underline ? TRUE : FALSE;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  HFONT font = nullptr;
-  if (cell > 0) {
-    // A font cell of at most that height (a positive height is the cell's);
-    // with a fixed pitch asked for, the largest in which the whole text
-    // stands on one line inside the label's frame.
-    if (fixedPitch) {
-      lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-      lf.lfFaceName[0] = L'\0';
-    }
-    HWND hwnd = Handle(id);
-    const std::wstring text = hwnd ? WindowText(hwnd) : std::wstring();
-    const int room = c ? Scale(id, c->width) - 2 * ::GetSystemMetrics(SM_CXBORDER) - 2 : 0;
-    for (int height = ::MulDiv(cell, dpi, USER_DEFAULT_SCREEN_DPI); height > 0; --height) {
-      lf.lfHeight = height;
-      HFONT candidate = ::CreateFontIndirectW(&lf);
-      if (candidate == nullptr) break;
-      if (font != nullptr) ::DeleteObject(font);
-      font = candidate;
-      if (!fixedPitch || text.empty() || room <= 0) break;
-      HDC dc = ::GetDC(hwnd);
-      HGDIOBJ old = ::SelectObject(dc, font);
-      SIZE extent{};
-      ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-      ::SelectObject(dc, old);
-      ::ReleaseDC(hwnd, dc);
-      if (extent.cx <= room || height <= 8) break;
-    }
-  } else {
-    font = ::CreateFontIndirectW(&lf);
-    if (narrow && font != nullptr) font = NarrowToHold(id, lf, font);
-  }
-  if (font == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-  cache[key] = font;
-  return font;
-}
-
-HFONT Win32FrontEnd::NarrowToHold(ControlId id, LOGFONTW& lf, HFONT font) {
-  HWND hwnd = Handle(id);
-  const ControlLayout* c = FindLayout(id);
-  if (hwnd == nullptr || c == nullptr) return font;
-  HDC dc = ::GetDC(hwnd);
-  if (dc == nullptr) return font;
-  const HGDIOBJ old = ::SelectObject(dc, font);
-  // The width the field shows text in: its layout width less the sunken
-  // edge, the margins the edit box takes for this font and the caret.
-  const int frame = Scale(id, c->width) - 2 * MetricFor(SM_CXEDGE, Dpi(id)) - 2;
-  TEXTMETRICW tm{};
-  ::GetTextMetricsW(dc, &tm);
-  // A whole face, narrowed no further than to two thirds of its width.
-  const int narrowest = std::max<int>(1, tm.tmAveCharWidth * 2 / 3);
-  for (int width = static_cast<int>(tm.tmAveCharWidth);;) {
-    ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    const auto margins = static_cast<DWORD>(::SendMessageW(hwnd, EM_GETMARGINS, 0, 0));
-    const int room = frame - LOWORD(margins) - HIWORD(margins);
-    // The widest of the digits, as many times as a count has digits.
-    int widest = 0;
-    for (wchar_t digit = L'0'; digit <= L'9'; ++digit) {
-      const std::wstring digits(kCountDigits, digit);
-      SIZE extent{};
-      ::GetTextExtentPoint32W(dc, digits.c_str(), kCountDigits, &extent);
-      widest = std::max<int>(widest, extent.cx);
-    }
-    if (widest <= room || --width < narrowest) break;
-    lf.lfWidth = width;
-    HFONT narrower = ::CreateFontIndirectW(&lf);
-    if (narrower == nullptr) break;
-    ::SelectObject(dc, narrower);
-    ::DeleteObject(font);
-    font = narrower;
-  }
-  ::SelectObject(dc, old);
-  ::ReleaseDC(hwnd, dc);
-  return font;
-}
-
-HBRUSH Win32FrontEnd::BrushOf(Colour colour) {
-  if (const std::optional<int> index = SystemColourIndex(colour)) return ::GetSysColorBrush(*index);
-  if (auto it = brushes_.find(colour); it != brushes_.end()) return it->second;
-  HBRUSH brush = ::CreateSolidBrush(ColourRef(colour));
-  brushes_[colour] = brush;
-  return brush;
 }
 
 std::optional<ControlId> Win32FrontEnd::ControlOf(HWND hwnd) const {

@@ -24,8 +24,8 @@ class MessageBoxes {
   // `icon`, `smallIcon`: the application window's. `form`: a program
   // window's form, or nothing; `dispatch` handles a message as the
   // program's own loop does, for the boxes' loops.
-  MessageBoxes(ControlStore& store, HICON icon, HICON smallIcon,
-               std::function<HWND(WindowId)> form, std::function<void(const MSG&)> dispatch);
+  MessageBoxes(ControlStore& store, HICON icon, HICON smallIcon, std::function<HWND(WindowId)> form,
+               std::function<void(const MSG&)> dispatch);
   ~MessageBoxes();
   MessageBoxes(const MessageBoxes&) = delete;
   MessageBoxes& operator=(const MessageBoxes&) = delete;

@@ -9,15 +9,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/control_store.h"
 #include "program/front_end.h"
 #include "program/program.h"
+#include "win32/controls.h"
 #include "win32/message_boxes.h"
 #include "win32/notes.h"
 #include "win32/tray_icon.h"
@@ -118,19 +117,17 @@ class Win32FrontEnd final : public FrontEnd {
   void PlaceControl(ControlId id);
   void FitToText(ControlId id);
   HFONT FontFor(ControlId id);
-  HBRUSH BrushOf(Colour colour);
   int Dpi(ControlId id) const;
   int Scale(ControlId id, int value) const;
   std::optional<ControlId> ControlOf(HWND hwnd) const;
   void ReportRadioGroup(ControlId clicked);
-  HFONT NarrowToHold(ControlId id, LOGFONTW& lf, HFONT font);
   void KeepOnScreen(WindowId window);
 
   ControlStore& store_;
   Program* program_ = nullptr;
   HINSTANCE instance_ = nullptr;
   ULONG_PTR gdiplusToken_ = 0;
-  HWND service_ = nullptr;      // message-only: wake-ups, timers, posted work
+  HWND service_ = nullptr;  // message-only: wake-ups, timers, posted work
   std::array<HWND, kControlCount> handles_{};
   std::array<Look, kControlCount> looks_{};
   std::array<int, kControlCount> intervals_{};
@@ -150,10 +147,8 @@ class Win32FrontEnd final : public FrontEnd {
   // makes a click.
   std::array<bool, kControlCount> hover_{};
   std::array<bool, kControlCount> pressed_{};
-  std::map<std::tuple<int, int, bool, bool, bool, bool>, HFONT> fonts_;
-  // The same for the count field, narrowed to hold its widest count.
-  std::map<std::tuple<int, int, bool, bool, bool, bool>, HFONT> narrowFonts_;
-  std::map<Colour, HBRUSH> brushes_;
+  Fonts fonts_;
+  Brushes brushes_;
   bool applying_ = false;  // a program write on a control: not the user's edit
   bool frameTimerActive_ = false;
 
