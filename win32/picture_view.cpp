@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win32/child_view.h"
+#include "win32/window_proc.h"
 
 namespace arbalon::win32::picture_view {
 namespace {
@@ -47,10 +48,19 @@ struct View {
     frames.clear();
     current = 0;
   }
+
+  // Made with the window, from the dots per inch of its creation parameter;
+  // the window owns it.
+  static View* Attach(const CREATESTRUCTW& create) {
+    auto* view = new View;
+    view->dpi = static_cast<int>(reinterpret_cast<INT_PTR>(create.lpCreateParams));
+    return view;
+  }
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 View* ViewOf(HWND hwnd) {
-  return reinterpret_cast<View*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return WindowObject<View>(hwnd);
 }
 
 void Resize(HWND hwnd, const View& v) {
@@ -77,33 +87,21 @@ void Paint(HWND hwnd, const View& v) {
   ::EndPaint(hwnd, &ps);
 }
 
-LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  View* v = ViewOf(hwnd);
+LRESULT View::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCCREATE: {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      auto* view = new View;
-      view->dpi = static_cast<int>(reinterpret_cast<INT_PTR>(create->lpCreateParams));
-      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-      break;
-    }
     case WM_NCDESTROY:
       ::KillTimer(hwnd, kFrameTimer);
-      delete v;
-      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      delete this;
       break;
     case WM_ERASEBKGND:
       return 1;  // the frame covers the whole window
     case WM_PAINT:
-      if (v != nullptr) {
-        Paint(hwnd, *v);
-        return 0;
-      }
-      break;
+      Paint(hwnd, *this);
+      return 0;
     case WM_TIMER:
-      if (wParam == kFrameTimer && v != nullptr && v->frames.size() > 1) {
-        v->current = (v->current + 1) % v->frames.size();
-        ::SetTimer(hwnd, kFrameTimer, v->frames[v->current].delay, nullptr);
+      if (wParam == kFrameTimer && frames.size() > 1) {
+        current = (current + 1) % frames.size();
+        ::SetTimer(hwnd, kFrameTimer, frames[current].delay, nullptr);
         ::InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
       }
@@ -141,7 +139,8 @@ std::vector<UINT> FrameDelays(GpImage* image, UINT frames) {
 }  // namespace
 
 HWND Create(HWND parent, int x, int y, int id, int dpi) {
-  return CreateChildView(kClassName, ViewProc, parent, x, y, id, dpi);
+  return CreateChildView(kClassName, &WindowProc<View, &View::OnMessage, &View::Attach>, parent, x,
+                         y, id, dpi);
 }
 
 bool Load(HWND view, const std::wstring& path) {

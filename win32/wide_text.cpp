@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/codepage.h"
@@ -47,6 +48,15 @@ std::wstring WideFromUtf8(std::string_view text) {
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), n);
   return wide;
+}
+
+std::wstring WindowText(HWND hwnd) {
+  const int n = ::GetWindowTextLengthW(hwnd);
+  if (n <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+  const int got = ::GetWindowTextW(hwnd, text.data(), n + 1);
+  text.resize(static_cast<std::size_t>(std::max(got, 0)));
+  return text;
 }
 
 }  // namespace arbalon::win32

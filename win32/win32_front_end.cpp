@@ -7,31 +7,27 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 
 #include "config/paths.h"
 #include "config/platform.h"
 #include "program/program_settings.h"
 #include "win32/canvas_view.h"
+#include "win32/dpi.h"
+#include "win32/message_boxes.h"
 #include "win32/picture_view.h"
 #include "win32/wide_text.h"
+#include "win32/window_proc.h"
 
 namespace arbalon::win32 {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"ArbalonForm";
 constexpr wchar_t kServiceClass[] = L"ArbalonService";
-constexpr wchar_t kApplicationClass[] = L"ArbalonApplication";
 
 // Command identifiers of the controls: the control's index after this, clear
 // of IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Escape.
 constexpr int kControlIdBase = 1000;
-
-// The notification area reports the mouse over the icon with this message to
-// the main window; the icon's own number.
-constexpr UINT kTrayMessage = WM_USER + 59;
-constexpr UINT kTrayIconId = 1;
 
 // Work posted to the service window.
 constexpr UINT kWakeMessage = WM_APP + 1;         // the store has changes for this thread
@@ -42,29 +38,12 @@ constexpr UINT kProgramWakeMessage = WM_APP + 5;  // FrontEnd::WakeProgram
 
 // Timers of the service window; the controls' timers follow kControlTimerBase.
 constexpr UINT_PTR kFrameTimer = 1;
-constexpr UINT_PTR kHintTimer = 2;
+constexpr UINT_PTR kNoteTimer = 2;
 constexpr UINT_PTR kTrayWatchTimer = 3;
 constexpr UINT_PTR kControlTimerBase = 100;
-// How often the notification area is looked for while the icon is in it.
-constexpr UINT kTrayWatchInterval = 2000;
 
 // The closed height of a combo box's list, in the layout's pixels.
 constexpr int kComboListHeight = 160;
-// The widest line of a note before it wraps, in the layout's pixels.
-// What a note's tip adds around its text: margins and border, both sides.
-constexpr int kHintFrame = 12;
-// The same for the tips of SetToolTip, which hold a whole sentence a line;
-// and how long one stays while the pointer rests (the longest a tooltip
-// takes), in milliseconds.
-constexpr int kTipWidth = 520;
-constexpr int kTipShowTime = 30000;
-// The font of the layout: the default GUI font's face, 8 points.
-constexpr int kFontPoints = 8;
-// The count field shows counts of up to nine digits whole, in a narrower
-// font of the same face where the layout's width is too small for that.
-constexpr ControlId kCountField = ControlId::edSimulationCount;
-constexpr int kCountDigits = 9;
-
 ControlKind KindOf(ControlId id) {
   return InfoOf(id).kind;
 }
@@ -72,118 +51,6 @@ ControlKind KindOf(ControlId id) {
 uint32_t OptionsOf(ControlId id) {
   const ControlLayout* c = FindLayout(id);
   return c ? c->options : 0;
-}
-
-std::optional<int> SystemColourIndex(Colour colour) {
-  switch (colour) {
-    case Colour::Window:
-      return COLOR_WINDOW;
-    case Colour::ScrollBar:
-      return COLOR_SCROLLBAR;
-    case Colour::Light3D:
-      return COLOR_3DLIGHT;
-    case Colour::Highlight:
-      return COLOR_HIGHLIGHT;
-    default:
-      return std::nullopt;
-  }
-}
-
-COLORREF ColourRef(Colour colour) {
-  if (const std::optional<Rgb> rgb = FixedColour(colour)) return RGB(rgb->r, rgb->g, rgb->b);
-  if (const std::optional<int> index = SystemColourIndex(colour)) return ::GetSysColor(*index);
-  return ::GetSysColor(COLOR_WINDOWTEXT);
-}
-
-// Functions of newer systems, looked up so that the program still starts
-// where they are missing.
-using DpiForWindowFn = UINT(WINAPI*)(HWND);
-using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-using MetricForDpiFn = int(WINAPI*)(int, UINT);
-using ParametersForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
-
-template <typename Fn>
-Fn User32Function(const char* name) {
-  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(user32, name)))
-                : nullptr;
-}
-
-int DpiOf(HWND hwnd) {
-  static const auto dpiForWindow = User32Function<DpiForWindowFn>("GetDpiForWindow");
-  if (dpiForWindow != nullptr) {
-    if (const UINT dpi = dpiForWindow(hwnd); dpi != 0) return static_cast<int>(dpi);
-  }
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : USER_DEFAULT_SCREEN_DPI;
-  if (screen) ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
-}
-
-void AdjustForDpi(RECT& rect, DWORD style, DWORD exStyle, int dpi) {
-  static const auto adjust = User32Function<AdjustForDpiFn>("AdjustWindowRectExForDpi");
-  if (adjust != nullptr && adjust(&rect, style, FALSE, exStyle, static_cast<UINT>(dpi))) return;
-  ::AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-}
-
-int MetricFor(int index, int dpi) {
-  static const auto metric = User32Function<MetricForDpiFn>("GetSystemMetricsForDpi");
-  if (metric != nullptr) return metric(index, static_cast<UINT>(dpi));
-  return ::GetSystemMetrics(index);
-}
-
-// The fonts and sizes of window frames at the given dots per inch.
-NONCLIENTMETRICSW FrameMetrics(int dpi) {
-  static const auto parameters = User32Function<ParametersForDpiFn>("SystemParametersInfoForDpi");
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (parameters == nullptr ||
-      !parameters(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  }
-  return metrics;
-}
-
-std::wstring WindowText(HWND hwnd) {
-  const int n = ::GetWindowTextLengthW(hwnd);
-  if (n <= 0) return {};
-  std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
-  const int got = ::GetWindowTextW(hwnd, text.data(), n + 1);
-  text.resize(static_cast<std::size_t>(std::max(got, 0)));
-  return text;
-}
-
-// A tip's text as a tooltip shows it on several lines: CR LF between them.
-std::wstring TipText(std::string_view text) {
-  return WideFromCp1251(WithCrLf(text));
-}
-
-// The message box being opened on this thread: where its window goes, and
-// the procedure that places it once the box has laid itself out.
-thread_local HWND* tBoxWindow = nullptr;
-thread_local HHOOK tBoxHook = nullptr;
-thread_local SUBCLASSPROC tBoxProc = nullptr;
-thread_local DWORD_PTR tBoxProcData = 0;
-// The front end whose boxes wait now, for the filter of their loops.
-thread_local Win32FrontEnd* tBoxLoopFrontEnd = nullptr;
-
-LRESULT CALLBACK CaptureBoxWindow(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_CREATEWND && tBoxWindow != nullptr) {
-    const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
-    // The box is the first window it creates that is no child.
-    if ((create->lpcs->style & WS_CHILD) == 0) {
-      HWND box = reinterpret_cast<HWND>(wParam);
-      *tBoxWindow = box;
-      tBoxWindow = nullptr;
-      if (tBoxProc != nullptr) ::SetWindowSubclass(box, tBoxProc, 0, tBoxProcData);
-      HHOOK hook = tBoxHook;
-      tBoxHook = nullptr;
-      const LRESULT result = ::CallNextHookEx(hook, code, wParam, lParam);
-      ::UnhookWindowsHookEx(hook);
-      return result;
-    }
-  }
-  return ::CallNextHookEx(tBoxHook, code, wParam, lParam);
 }
 
 void RegisterClasses(HINSTANCE instance, WNDPROC formProc, WNDPROC serviceProc) {
@@ -207,15 +74,6 @@ void RegisterClasses(HINSTANCE instance, WNDPROC formProc, WNDPROC serviceProc) 
   service.hInstance = instance;
   service.lpszClassName = kServiceClass;
   ::RegisterClassExW(&service);
-
-  WNDCLASSEXW application{};
-  application.cbSize = sizeof application;
-  application.lpfnWndProc = &::DefWindowProcW;
-  application.hInstance = instance;
-  application.hIcon = form.hIcon;
-  application.hIconSm = form.hIconSm;
-  application.lpszClassName = kApplicationClass;
-  ::RegisterClassExW(&application);
 }
 
 }  // namespace
@@ -229,15 +87,18 @@ Win32FrontEnd::Win32FrontEnd(ControlStore& store) : store_(store) {
   ::InitCommonControlsEx(&icc);
   Gdiplus::GdiplusStartupInput gdiplus;
   if (Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplus, nullptr) != Gdiplus::Ok) gdiplusToken_ = 0;
-  RegisterClasses(instance_, &Win32FrontEnd::FormProc, &Win32FrontEnd::ServiceProc);
+  RegisterClasses(instance_, &WindowProc<FormTag, &FormTag::OnMessage>,
+                  &WindowProc<Win32FrontEnd, &Win32FrontEnd::OnServiceMessage>);
   service_ = ::CreateWindowExW(0, kServiceClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                instance_, this);
-  // Never shown: a box it owns keeps every window of the program usable and
-  // has no taskbar entry of its own.
-  application_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass,
-                                   WideFromCp1251(ApplicationTitle).c_str(), WS_POPUP, 0, 0, 0, 0,
-                                   nullptr, nullptr, instance_, nullptr);
-  taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof form;
+  ::GetClassInfoExW(instance_, kFormClass, &form);
+  boxes_.emplace(
+      store_, form.hIcon, form.hIconSm, [this](WindowId window) { return FormHandle(window); },
+      [this](const MSG& msg) { DispatchOne(msg); });
+  tray_.emplace(instance_, service_, kTrayWatchTimer);
+  note_.emplace(service_, kNoteTimer);
   for (std::size_t i = 0; i < kWindowCount; ++i) formTags_[i] = {this, static_cast<WindowId>(i)};
   store_.Attach(this);
 }
@@ -247,7 +108,7 @@ Win32FrontEnd::~Win32FrontEnd() {
   // program may be gone already.
   program_ = nullptr;
   store_.Attach(nullptr);
-  HideHint();
+  note_->Hide();
   RemoveTrayIcon();
   for (std::size_t i = 0; i < kControlCount; ++i) {
     if (KindOf(static_cast<ControlId>(i)) == ControlKind::Timer && timersRunning_[i])
@@ -259,41 +120,16 @@ Win32FrontEnd::~Win32FrontEnd() {
     if (HWND form = FormHandle(window)) ::DestroyWindow(form);
   }
   if (HWND form = FormHandle(WindowId::Main)) ::DestroyWindow(form);
-  if (hint_) ::DestroyWindow(hint_);
-  if (application_) ::DestroyWindow(application_);
-  if (boxLoopFilter_) {
-    ::UnhookWindowsHookEx(boxLoopFilter_);
-    tBoxLoopFrontEnd = nullptr;
-  }
+  note_.reset();
+  boxes_.reset();
   if (service_) ::DestroyWindow(service_);
-  for (auto& [key, font] : fonts_) ::DeleteObject(font);
-  for (auto& [key, font] : narrowFonts_) ::DeleteObject(font);
-  for (auto& [colour, brush] : brushes_) ::DeleteObject(brush);
   if (gdiplusToken_ != 0) Gdiplus::GdiplusShutdown(gdiplusToken_);
 }
 
 // --- Window procedures -------------------------------------------------------------
 
-LRESULT CALLBACK Win32FrontEnd::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  const auto* tag = reinterpret_cast<const FormTag*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (tag == nullptr || message == WM_NCDESTROY)
-    return ::DefWindowProcW(hwnd, message, wParam, lParam);
-  return tag->self->OnFormMessage(tag->window, hwnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK Win32FrontEnd::ServiceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<Win32FrontEnd*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr || message == WM_NCDESTROY)
-    return ::DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->OnServiceMessage(hwnd, message, wParam, lParam);
+LRESULT Win32FrontEnd::FormTag::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return self->OnFormMessage(window, hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32FrontEnd::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -366,16 +202,16 @@ LRESULT Win32FrontEnd::OnFormMessage(WindowId window, HWND hwnd, UINT message, W
     case WM_DPICHANGED:
       OnDpiChanged(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
-    case kTrayMessage:
-      if (window == WindowId::Main && wParam == kTrayIconId && program_) {
+    case TrayIcon::kMessage:
+      if (window == WindowId::Main && wParam == TrayIcon::kIconId && program_) {
         if (lParam == WM_LBUTTONUP) program_->TrayLeftButtonReleased();
         if (lParam == WM_RBUTTONDBLCLK) program_->TrayRightDoubleClicked();
       }
       return 0;
     default:
-      if (message == taskbarCreated_ && taskbarCreated_ != 0 && window == WindowId::Main) {
+      if (tray_->IsHostRestart(message) && window == WindowId::Main) {
         // Explorer started again with an empty notification area.
-        iconShown_ = false;
+        tray_->Forget();
         if (program_) program_->TrayHostRestarted();
         return 0;
       }
@@ -390,7 +226,7 @@ LRESULT Win32FrontEnd::OnServiceMessage(HWND hwnd, UINT message, WPARAM wParam, 
       store_.OnWake();
       return 0;
     case kOpenBoxMessage:
-      RunMessage(static_cast<uint64_t>(wParam));
+      boxes_->Run(static_cast<uint64_t>(wParam));
       return 0;
     case kComboPickedMessage: {
       const auto id = static_cast<ControlId>(wParam);
@@ -552,7 +388,7 @@ LRESULT Win32FrontEnd::OnControlColour(HWND form, UINT message, HDC dc, HWND con
   if (look.text != Colour::Default) ::SetTextColor(dc, ColourRef(look.text));
   if (look.background == Colour::Default) return byDefault;
   ::SetBkColor(dc, ColourRef(look.background));
-  return reinterpret_cast<LRESULT>(BrushOf(look.background));
+  return reinterpret_cast<LRESULT>(brushes_.Of(look.background));
 }
 
 void Win32FrontEnd::OnTimer(UINT_PTR timerId) {
@@ -562,11 +398,11 @@ void Win32FrontEnd::OnTimer(UINT_PTR timerId) {
       frameTimerActive_ = false;
       store_.Flush();
       return;
-    case kHintTimer:
-      HideHint();
+    case kNoteTimer:
+      note_->Hide();
       return;
     case kTrayWatchTimer:
-      if (iconShown_ && !TrayAvailable() && program_) program_->TrayHostGone();
+      if (tray_->Shown() && !TrayAvailable() && program_) program_->TrayHostGone();
       return;
     default:
       break;
@@ -589,9 +425,7 @@ void Win32FrontEnd::OnDpiChanged(WindowId window, int dpi, const RECT* suggested
   const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(form, GWL_EXSTYLE));
   AdjustForDpi(rect, style, exStyle, dpi);
   fixedSize_[Index(window)] = {rect.right - rect.left, rect.bottom - rect.top};
-  if (HWND tips = tips_[Index(window)]) {
-    ::SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, ::MulDiv(kTipWidth, dpi, USER_DEFAULT_SCREEN_DPI));
-  }
+  tips_.SetDpi(window, dpi);
   const POINT at = suggested ? POINT{suggested->left, suggested->top} : POINT{0, 0};
   ::SetWindowPos(form, nullptr, at.x, at.y, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | (suggested ? 0 : SWP_NOMOVE));
@@ -601,9 +435,9 @@ void Win32FrontEnd::OnDpiChanged(WindowId window, int dpi, const RECT* suggested
 
 bool Win32FrontEnd::DispatchOne(const MSG& msg) {
   if (msg.message == WM_QUIT) return false;
-  if (hintShown_ && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
-                     msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN)) {
-    HideHint();
+  if (note_->Shown() && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
+                         msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN)) {
+    note_->Hide();
   }
   if (msg.hwnd != nullptr && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
       msg.wParam == VK_F2 && (msg.lParam & (1 << 30)) == 0 && ::GetKeyState(VK_SHIFT) >= 0 &&
@@ -731,79 +565,9 @@ void Win32FrontEnd::CreateControl(const ControlLayout& c, HWND form) {
   }
   if (kind == ControlKind::Form || kind == ControlKind::TimePicker) return;
 
-  const int commandId = kControlIdBase + static_cast<int>(i);
-  HWND hwnd = nullptr;
-  if (kind == ControlKind::AnimatedImage) {
-    hwnd = picture_view::Create(form, 0, 0, commandId, dpi_[Index(InfoOf(id).window)]);
-  } else if (kind == ControlKind::Canvas) {
-    hwnd = canvas_view::Create(form, commandId, dpi_[Index(InfoOf(id).window)]);
-  } else {
-    const wchar_t* cls = L"STATIC";
-    DWORD style = WS_CHILD | WS_VISIBLE;
-    DWORD exStyle = 0;
-    switch (kind) {
-      case ControlKind::GroupBox:
-        cls = L"BUTTON";
-        style |= BS_GROUPBOX | WS_GROUP;
-        break;
-      case ControlKind::Label:
-        style |= SS_NOPREFIX;
-        if (c.options & kCentred)
-          style |= SS_CENTER;
-        else if (c.options & kWordWrap)
-          style |= SS_LEFT;
-        else
-          style |= SS_LEFTNOWORDWRAP;
-        // Without it a static control lets the mouse through.
-        if (c.options & kLink) style |= SS_NOTIFY;
-        if (c.options & kBorder) style |= WS_BORDER;
-        break;
-      case ControlKind::EditBox:
-        cls = L"EDIT";
-        style |= WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
-        exStyle |= WS_EX_CLIENTEDGE;
-        if (c.options & kMultiLine) style |= ES_MULTILINE | ES_AUTOVSCROLL;
-        if (c.options & kScrollBars) style |= WS_HSCROLL | WS_VSCROLL;
-        if (c.options & kDigitsOnly) style |= ES_NUMBER;
-        if (c.options & kReadOnly) style |= ES_READONLY;
-        if (c.options & kCentred) style |= ES_CENTER;
-        if (c.options & kRightAligned) style |= ES_RIGHT;
-        break;
-      case ControlKind::Button:
-        cls = L"BUTTON";
-        style |= BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
-        break;
-      case ControlKind::RadioButton: {
-        cls = L"BUTTON";
-        style |= BS_AUTORADIOBUTTON | WS_TABSTOP;
-        // The first radio button of its group box opens the group that the
-        // arrow keys move in.
-        const auto controls = LayoutOf(InfoOf(id).window).controls;
-        const auto at = std::find_if(controls.begin(), controls.end(),
-                                     [&](const ControlLayout& o) { return o.id == id; });
-        if (at == controls.begin() || KindOf((at - 1)->id) != ControlKind::RadioButton)
-          style |= WS_GROUP;
-        break;
-      }
-      case ControlKind::CheckBox:
-        cls = L"BUTTON";
-        style |= BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP;
-        break;
-      case ControlKind::ComboBox:
-        cls = L"COMBOBOX";
-        style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP |
-                 WS_GROUP;
-        break;
-      default:
-        break;
-    }
-    if ((c.options & kDisabled) || !store_.Enabled(id)) style |= WS_DISABLED;
-    const std::wstring text =
-        kind == ControlKind::ComboBox ? std::wstring() : WideFromCp1251(store_.Text(id));
-    hwnd = ::CreateWindowExW(exStyle, cls, text.c_str(), style, 0, 0, 0, 0, form,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(commandId)), instance_,
-                             nullptr);
-  }
+  HWND hwnd =
+      CreateControlWindow(c, form, kControlIdBase + static_cast<int>(i),
+                          dpi_[Index(InfoOf(id).window)], store_.Enabled(id), store_.Text(id));
   if (hwnd == nullptr) return;
   handles_[i] = hwnd;
   if ((c.options & (kHandCursor | kLink | kMultiLine)) || kind == ControlKind::EditBox)
@@ -841,6 +605,10 @@ int Win32FrontEnd::Dpi(ControlId id) const {
 
 int Win32FrontEnd::Scale(ControlId id, int value) const {
   return ::MulDiv(value, Dpi(id), USER_DEFAULT_SCREEN_DPI);
+}
+
+HFONT Win32FrontEnd::FontFor(ControlId id) {
+  return fonts_.For(id, looks_[Index(id)], Dpi(id), Handle(id));
 }
 
 void Win32FrontEnd::PlaceControl(ControlId id) {
@@ -894,109 +662,6 @@ void Win32FrontEnd::FitToText(ControlId id) {
   ::InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-HFONT Win32FrontEnd::FontFor(ControlId id) {
-  const ControlLayout* c = FindLayout(id);
-  const Look& look = looks_[Index(id)];
-  const int dpi = Dpi(id);
-  const int cell = c ? c->fontCell : 0;
-  const bool fixedPitch = c && (c->options & kFixedPitch);
-  const auto key = std::make_tuple(dpi, cell, look.bold, look.italic, look.underline, fixedPitch);
-  // The count's narrowing is measured on its field: not before it is there.
-  const bool narrow = id == kCountField && Handle(id) != nullptr;
-  auto& cache = narrow ? narrowFonts_ : fonts_;
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-
-  LOGFONTW lf{};
-  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-  lf.lfHeight = -::MulDiv(kFontPoints, dpi, 72);
-  lf.lfWidth = 0;
-  lf.lfWeight = look.bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = look.italic ? TRUE : FALSE;
-  lf.lfUnderline = look.underline ? TRUE : FALSE;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  HFONT font = nullptr;
-  if (cell > 0) {
-    // A font cell of at most that height (a positive height is the cell's);
-    // with a fixed pitch asked for, the largest in which the whole text
-    // stands on one line inside the label's frame.
-    if (fixedPitch) {
-      lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-      lf.lfFaceName[0] = L'\0';
-    }
-    HWND hwnd = Handle(id);
-    const std::wstring text = hwnd ? WindowText(hwnd) : std::wstring();
-    const int room = c ? Scale(id, c->width) - 2 * ::GetSystemMetrics(SM_CXBORDER) - 2 : 0;
-    for (int height = ::MulDiv(cell, dpi, USER_DEFAULT_SCREEN_DPI); height > 0; --height) {
-      lf.lfHeight = height;
-      HFONT candidate = ::CreateFontIndirectW(&lf);
-      if (candidate == nullptr) break;
-      if (font != nullptr) ::DeleteObject(font);
-      font = candidate;
-      if (!fixedPitch || text.empty() || room <= 0) break;
-      HDC dc = ::GetDC(hwnd);
-      HGDIOBJ old = ::SelectObject(dc, font);
-      SIZE extent{};
-      ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-      ::SelectObject(dc, old);
-      ::ReleaseDC(hwnd, dc);
-      if (extent.cx <= room || height <= 8) break;
-    }
-  } else {
-    font = ::CreateFontIndirectW(&lf);
-    if (narrow && font != nullptr) font = NarrowToHold(id, lf, font);
-  }
-  if (font == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-  cache[key] = font;
-  return font;
-}
-
-HFONT Win32FrontEnd::NarrowToHold(ControlId id, LOGFONTW& lf, HFONT font) {
-  HWND hwnd = Handle(id);
-  const ControlLayout* c = FindLayout(id);
-  if (hwnd == nullptr || c == nullptr) return font;
-  HDC dc = ::GetDC(hwnd);
-  if (dc == nullptr) return font;
-  const HGDIOBJ old = ::SelectObject(dc, font);
-  // The width the field shows text in: its layout width less the sunken
-  // edge, the margins the edit box takes for this font and the caret.
-  const int frame = Scale(id, c->width) - 2 * MetricFor(SM_CXEDGE, Dpi(id)) - 2;
-  TEXTMETRICW tm{};
-  ::GetTextMetricsW(dc, &tm);
-  // A whole face, narrowed no further than to two thirds of its width.
-  const int narrowest = std::max<int>(1, tm.tmAveCharWidth * 2 / 3);
-  for (int width = static_cast<int>(tm.tmAveCharWidth);;) {
-    ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    const auto margins = static_cast<DWORD>(::SendMessageW(hwnd, EM_GETMARGINS, 0, 0));
-    const int room = frame - LOWORD(margins) - HIWORD(margins);
-    // The widest of the digits, as many times as a count has digits.
-    int widest = 0;
-    for (wchar_t digit = L'0'; digit <= L'9'; ++digit) {
-      const std::wstring digits(kCountDigits, digit);
-      SIZE extent{};
-      ::GetTextExtentPoint32W(dc, digits.c_str(), kCountDigits, &extent);
-      widest = std::max<int>(widest, extent.cx);
-    }
-    if (widest <= room || --width < narrowest) break;
-    lf.lfWidth = width;
-    HFONT narrower = ::CreateFontIndirectW(&lf);
-    if (narrower == nullptr) break;
-    ::SelectObject(dc, narrower);
-    ::DeleteObject(font);
-    font = narrower;
-  }
-  ::SelectObject(dc, old);
-  ::ReleaseDC(hwnd, dc);
-  return font;
-}
-
-HBRUSH Win32FrontEnd::BrushOf(Colour colour) {
-  if (const std::optional<int> index = SystemColourIndex(colour)) return ::GetSysColorBrush(*index);
-  if (auto it = brushes_.find(colour); it != brushes_.end()) return it->second;
-  HBRUSH brush = ::CreateSolidBrush(ColourRef(colour));
-  brushes_[colour] = brush;
-  return brush;
-}
-
 std::optional<ControlId> Win32FrontEnd::ControlOf(HWND hwnd) const {
   // The edit field of a combo box speaks for the box.
   for (int depth = 0; depth < 2 && hwnd != nullptr; ++depth) {
@@ -1023,7 +688,7 @@ void Win32FrontEnd::HideWindow(WindowId window) {
   HWND form = FormHandle(window);
   if (form == nullptr) return;
   // A note is not left standing where its window was.
-  if (hintShown_ && hintTool_ == form) HideHint();
+  if (note_->Shown() && note_->Form() == form) note_->Hide();
   ::ShowWindow(form, SW_HIDE);
 }
 
@@ -1171,49 +836,17 @@ std::string Win32FrontEnd::ClipboardText() {
 }
 
 bool Win32FrontEnd::TrayAvailable() {
-  return ::FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
-}
-
-bool Win32FrontEnd::AddIconNow(std::wstring_view tip) {
-  NOTIFYICONDATAW data{};
-  data.cbSize = sizeof data;
-  data.hWnd = FormHandle(WindowId::Main);
-  data.uID = kTrayIconId;
-  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  data.uCallbackMessage = kTrayMessage;
-  if (icon_ == nullptr) {
-    icon_ = static_cast<HICON>(::LoadImageW(instance_, L"MAINICON", IMAGE_ICON,
-                                            ::GetSystemMetrics(SM_CXSMICON),
-                                            ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-  }
-  data.hIcon = icon_ ? icon_ : ::LoadIconW(nullptr, IDI_APPLICATION);
-  const std::size_t n = std::min(tip.size(), std::size(data.szTip) - 1);
-  std::copy_n(tip.begin(), n, data.szTip);
-  data.szTip[n] = L'\0';
-  if (data.hWnd == nullptr) return false;
-  // An icon still there from before is changed instead.
-  return ::Shell_NotifyIconW(NIM_ADD, &data) || ::Shell_NotifyIconW(NIM_MODIFY, &data);
+  return TrayIcon::Available();
 }
 
 void Win32FrontEnd::AddTrayIcon(std::string_view tip) {
-  iconShown_ = AddIconNow(WideFromCp1251(tip));
-  if (!iconShown_) {
-    // After the program's own handling of the close or the minimise.
+  // After the program's own handling of the close or the minimise.
+  if (!tray_->Add(FormHandle(WindowId::Main), WideFromCp1251(tip)))
     ::PostMessageW(service_, kTrayRefusedMessage, 0, 0);
-    return;
-  }
-  ::SetTimer(service_, kTrayWatchTimer, kTrayWatchInterval, nullptr);
 }
 
 void Win32FrontEnd::RemoveTrayIcon() {
-  ::KillTimer(service_, kTrayWatchTimer);
-  if (!iconShown_) return;
-  NOTIFYICONDATAW data{};
-  data.cbSize = sizeof data;
-  data.hWnd = FormHandle(WindowId::Main);
-  data.uID = kTrayIconId;
-  ::Shell_NotifyIconW(NIM_DELETE, &data);
-  iconShown_ = false;
+  tray_->Remove(FormHandle(WindowId::Main));
 }
 
 std::string Win32FrontEnd::FileVersion() {
@@ -1259,107 +892,12 @@ void Win32FrontEnd::LoadPicture(ControlId view, std::string_view fileName) {
 void Win32FrontEnd::ShowNote(WindowId window, const Rect& place, std::string_view text, int ms) {
   HWND form = FormHandle(window);
   if (form == nullptr) return;
-  HideHint();
-  if (hint_ == nullptr) {
-    hint_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance_, nullptr);
-    if (hint_ == nullptr) return;
-  }
   const int dpi = dpi_[Index(window)] > 0 ? dpi_[Index(window)] : USER_DEFAULT_SCREEN_DPI;
-  auto scale = [dpi](int value) { return ::MulDiv(value, dpi, USER_DEFAULT_SCREEN_DPI); };
-  // The text's width: the place's, less the tip's margins and border.
-  ::SendMessageW(hint_, TTM_SETMAXTIPWIDTH, 0, std::max(scale(place.width) - scale(kHintFrame), 1));
-  // Each line break of the program's text as the tip's own.
-  hintText_.clear();
-  for (wchar_t c : WideFromCp1251(text)) {
-    if (c == L'\n') hintText_ += L'\r';
-    hintText_ += c;
-  }
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  // Transparent: a press over the note goes to the control beneath it.
-  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_TRANSPARENT;
-  tool.hwnd = form;
-  tool.uId = 1;
-  tool.lpszText = hintText_.data();
-  if (hintTool_ != nullptr) {
-    TOOLINFOW old = tool;
-    old.hwnd = hintTool_;
-    ::SendMessageW(hint_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&old));
-  }
-  ::SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  hintTool_ = form;
-  // At the place's top; a text longer than the place holds runs on below the
-  // window rather than up over its controls. Where the tip's border lies from
-  // the point it is given is known once it shows.
-  POINT corner{scale(place.x), scale(place.y)};
-  ::ClientToScreen(form, &corner);
-  ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(corner.x, corner.y));
-  ::SendMessageW(hint_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-  RECT shown;
-  if (::GetWindowRect(hint_, &shown)) {
-    const POINT wanted = corner;
-    if (shown.left != wanted.x || shown.top != wanted.y) {
-      const POINT given{corner.x + wanted.x - shown.left, corner.y + wanted.y - shown.top};
-      ::SendMessageW(hint_, TTM_TRACKPOSITION, 0, MAKELPARAM(given.x, given.y));
-    }
-  }
-  hintShown_ = true;
-  ::SetTimer(service_, kHintTimer, static_cast<UINT>(std::max(ms, 1)), nullptr);
-}
-
-void Win32FrontEnd::HideHint() {
-  ::KillTimer(service_, kHintTimer);
-  if (!hintShown_ || hint_ == nullptr) return;
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.hwnd = hintTool_;
-  tool.uId = 1;
-  ::SendMessageW(hint_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-  hintShown_ = false;
-}
-
-HWND Win32FrontEnd::TipsFor(ControlId id) {
-  const WindowId window = InfoOf(id).window;
-  HWND& tips = tips_[Index(window)];
-  if (tips != nullptr) return tips;
-  HWND form = FormHandle(window);
-  if (form == nullptr) return nullptr;
-  // Owned by the window, which takes it along when it goes.
-  tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance_, nullptr);
-  if (tips == nullptr) return nullptr;
-  // A maximum width makes the tooltip break its lines at the line breaks.
-  ::SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, Scale(id, kTipWidth));
-  ::SendMessageW(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kTipShowTime, 0));
-  return tips;
+  note_->Show(form, dpi, place, text, ms);
 }
 
 void Win32FrontEnd::SetToolTip(ControlId id, std::string_view text) {
-  HWND control = Handle(id);
-  if (control == nullptr) return;
-  const std::size_t i = Index(id);
-  if (text.empty() && !hasTip_[i]) return;
-  HWND tips = TipsFor(id);
-  if (tips == nullptr) return;
-  std::wstring wide = TipText(text);
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  // The tooltip watches the control's mouse messages itself.
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = ::GetParent(control);
-  tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.lpszText = wide.data();  // copied by the tooltip
-  if (text.empty()) {
-    ::SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    hasTip_[i] = false;
-  } else if (hasTip_[i]) {
-    ::SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-  } else {
-    hasTip_[i] = ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
-  }
+  tips_.Set(id, Handle(id), FormHandle(InfoOf(id).window), Dpi(id), text);
 }
 
 void Win32FrontEnd::PaintCanvas(ControlId canvas, const DisplayList& list) {
@@ -1470,7 +1008,7 @@ void Win32FrontEnd::OpenMessage(uint64_t ticket, std::string_view text) {
   // MessageBoxW waits for its answer in a loop of its own: it runs from a
   // posted message, so that the caller (a flush, the countdown's tick) goes
   // on at once, as the batch and the countdown do.
-  pendingBoxes_[ticket] = WideFromCp1251(text);
+  boxes_->Queue(ticket, text);
   ::PostMessageW(service_, kOpenBoxMessage, static_cast<WPARAM>(ticket), 0);
 }
 
@@ -1483,221 +1021,12 @@ bool Win32FrontEnd::Confirm(WindowId owner, std::string_view question) {
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND) == IDYES;
 }
 
-void Win32FrontEnd::RunMessage(uint64_t ticket) {
-  auto pending = pendingBoxes_.find(ticket);
-  if (pending == pendingBoxes_.end()) return;  // taken away before it opened
-  const std::wstring text = std::move(pending->second);
-  pendingBoxes_.erase(pending);
-  HWND& box = openBoxes_[ticket];
-  box = nullptr;
-  tBoxWindow = &box;
-  tBoxProc = &Win32FrontEnd::BoxProc;
-  tBoxProcData = reinterpret_cast<DWORD_PTR>(this);
-  tBoxHook = ::SetWindowsHookExW(WH_CBT, &CaptureBoxWindow, nullptr, ::GetCurrentThreadId());
-  if (boxLoopFilter_ == nullptr) {
-    tBoxLoopFrontEnd = this;
-    boxLoopFilter_ = ::SetWindowsHookExW(WH_MSGFILTER, &Win32FrontEnd::BoxLoopFilter, nullptr,
-                                         ::GetCurrentThreadId());
-  }
-  const std::wstring title = WideFromCp1251(ApplicationTitle);
-  // Owned by the hidden application window, which is all that the box
-  // disables.
-  ::MessageBoxW(application_, text.c_str(), title.c_str(), MB_OK | MB_SETFOREGROUND);
-  if (tBoxHook != nullptr) ::UnhookWindowsHookEx(tBoxHook);
-  tBoxHook = nullptr;
-  tBoxWindow = nullptr;
-  tBoxProc = nullptr;
-  openBoxes_.erase(ticket);
-  if (openBoxes_.empty() && boxLoopFilter_ != nullptr) {
-    ::UnhookWindowsHookEx(boxLoopFilter_);
-    boxLoopFilter_ = nullptr;
-    tBoxLoopFrontEnd = nullptr;
-  }
-  // Told already when the box was answered.
-  if (answered_.erase(ticket) == 0) store_.MessageClosed(ticket);
-}
-
-LRESULT CALLBACK Win32FrontEnd::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR id, DWORD_PTR data) {
-  auto* self = reinterpret_cast<Win32FrontEnd*>(data);
-  switch (message) {
-    case WM_INITDIALOG: {
-      // The box has laid itself out for its text and buttons.
-      const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
-      self->PlaceBox(hwnd);
-      return result;
-    }
-    case WM_COMMAND: {
-      const bool shown = ::IsWindowVisible(hwnd) != 0;
-      const bool inFront = ::GetActiveWindow() == hwnd;
-      const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
-      // Ended, and so hidden: answered, though a loop run above the box's
-      // own (a modal showing opened meanwhile) may keep MessageBoxW from
-      // returning for a while.
-      if (shown && !::IsWindowVisible(hwnd)) {
-        self->BoxAnswered(hwnd);
-        if (inFront) self->ActivateFront(hwnd);
-      }
-      return result;
-    }
-    case WM_NCDESTROY:
-      ::RemoveWindowSubclass(hwnd, &Win32FrontEnd::BoxProc, id);
-      break;
-    default:
-      break;
-  }
-  return ::DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-void Win32FrontEnd::BoxAnswered(HWND box) {
-  for (const auto& [ticket, open] : openBoxes_) {
-    if (open != box || !answered_.insert(ticket).second) continue;
-    store_.MessageClosed(ticket);
-    return;
-  }
-}
-
-void Win32FrontEnd::ActivateFront(HWND box) {
-  // The activation goes back to the program's front window rather than to
-  // the hidden owner (or to another program's window).
-  HWND active = ::GetActiveWindow();
-  if (active != nullptr && active != box && active != application_) return;
-  for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    if (!::IsWindowVisible(w) || !::IsWindowEnabled(w)) continue;
-    for (std::size_t i = 0; i < kWindowCount; ++i) {
-      if (FormHandle(static_cast<WindowId>(i)) != w) continue;
-      ::SetForegroundWindow(w);
-      ::SetActiveWindow(w);
-      return;
-    }
-  }
-}
-
-HWND Win32FrontEnd::BoxFront() const {
-  // A shown secondary window that takes input: the modal one first; else the
-  // main window, so that a click on it does not bury the box (which has no
-  // taskbar entry to bring it back) while it keeps taking input. While a
-  // modal window shows, the others are disabled.
-  const auto takesInput = [this](WindowId window) {
-    HWND form = FormHandle(window);
-    return form != nullptr && ::IsWindowVisible(form) && ::IsWindowEnabled(form);
-  };
-  for (WindowId window : kAllWindows)
-    if (window != WindowId::Main && takesInput(window)) return FormHandle(window);
-  return takesInput(WindowId::Main) ? FormHandle(WindowId::Main) : nullptr;
-}
-
-void Win32FrontEnd::PlaceBox(HWND box) {
-  // In front of a shown window of the program for as long as it is open:
-  // owned by it. The box still disables the application window alone.
-  HWND front = BoxFront();
-  if (front != nullptr)
-    ::SetWindowLongPtrW(box, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(front));
-
-  // As wide as its caption needs: the title in the caption font, with room
-  // on either side for an icon and three buttons, as a window manager may
-  // draw them; the box's own layout fits its text and buttons only.
-  const int dpi = DpiOf(box);
-  const NONCLIENTMETRICSW metrics = FrameMetrics(dpi);
-  const std::wstring caption = WindowText(box);
-  SIZE extent{};
-  if (HDC dc = ::GetDC(box)) {
-    if (HFONT font = ::CreateFontIndirectW(&metrics.lfCaptionFont)) {
-      const HGDIOBJ old = ::SelectObject(dc, font);
-      ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
-      ::SelectObject(dc, old);
-      ::DeleteObject(font);
-    }
-    ::ReleaseDC(box, dc);
-  }
-  RECT frame, client;
-  if (!::GetWindowRect(box, &frame) || !::GetClientRect(box, &client)) return;
-  const int borders = (frame.right - frame.left) - client.right;
-  const int sideRoom = 3 * metrics.iCaptionWidth + MetricFor(SM_CXSMICON, dpi);
-  const int wanted = extent.cx + borders + 2 * sideRoom;
-  int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  if (wanted > width) {
-    // Each child keeps the side it stands at, whichever way the system lays
-    // its boxes out: a centred one the middle (within a few pixels; Wine's
-    // button is a little off), one at the right the right edge, one at the
-    // left (the text) its place.
-    const int grow = wanted - width;
-    const int slack = ::MulDiv(4, dpi, USER_DEFAULT_SCREEN_DPI);
-    for (HWND c = ::GetWindow(box, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
-      RECT r;
-      ::GetWindowRect(c, &r);
-      ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
-      const int offCentre = (r.left + r.right - client.right) / 2;
-      const int shift = std::abs(offCentre) <= slack ? grow / 2 : offCentre > 0 ? grow : 0;
-      ::SetWindowPos(c, nullptr, r.left + shift, r.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    width = wanted;
-  }
-
-  // Over the middle of the window it comes in front of, or of the main
-  // window, rather than of the screen that the hidden owner is on; inside
-  // that screen's free area.
-  HWND over = front;
-  if (over == nullptr && WindowVisible(WindowId::Main)) over = FormHandle(WindowId::Main);
-  RECT centre = frame;
-  if (over != nullptr) ::GetWindowRect(over, &centre);
-  int x = (centre.left + centre.right - width) / 2;
-  int y = over != nullptr ? (centre.top + centre.bottom - height) / 2 : frame.top;
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (::GetMonitorInfoW(::MonitorFromRect(&centre, MONITOR_DEFAULTTONEAREST), &monitor)) {
-    const RECT& free = monitor.rcWork;
-    x = std::max<int>(free.left, std::min<int>(x, free.right - width));
-    y = std::max<int>(free.top, std::min<int>(y, free.bottom - height));
-  }
-  ::SetWindowPos(box, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-LRESULT CALLBACK Win32FrontEnd::BoxLoopFilter(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == MSGF_DIALOGBOX && lParam != 0 && tBoxLoopFrontEnd != nullptr &&
-      tBoxLoopFrontEnd->TakeFromBoxLoop(*reinterpret_cast<MSG*>(lParam))) {
-    return TRUE;
-  }
-  return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-bool Win32FrontEnd::TakeFromBoxLoop(MSG& msg) {
-  // DispatchOne's IsDialogMessageW asks again about the message it handles.
-  if (&msg == filtering_ || msg.message == WM_QUIT) return false;
-  // A box's own keys (Enter, Escape, Tab) stay its own.
-  if (msg.hwnd != nullptr) {
-    HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-    for (const auto& [ticket, box] : openBoxes_) {
-      if (box != nullptr && box == root) return false;
-    }
-  }
-  // F2, Tab and the rest as the program's own loop handles them, where the
-  // box's loop would only dispatch.
-  const MSG* outer = filtering_;
-  filtering_ = &msg;
-  DispatchOne(msg);
-  filtering_ = outer;
-  return true;
-}
-
 void Win32FrontEnd::CloseMessage(uint64_t ticket) {
-  if (pendingBoxes_.erase(ticket) != 0) {
-    store_.MessageClosed(ticket);
-    return;
-  }
-  auto open = openBoxes_.find(ticket);
-  if (open != openBoxes_.end() && open->second != nullptr)
-    ::PostMessageW(open->second, WM_COMMAND, IDOK, 0);
+  boxes_->Close(ticket);
 }
 
 std::vector<HWND> Win32FrontEnd::OpenMessageBoxes() const {
-  std::vector<HWND> boxes;
-  for (const auto& [ticket, box] : openBoxes_) {
-    if (box != nullptr && ::IsWindow(box)) boxes.push_back(box);
-  }
-  return boxes;
+  return boxes_->Open();
 }
 
 }  // namespace arbalon::win32

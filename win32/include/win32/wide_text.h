@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,8 @@ std::string Cp1251FromWide(std::wstring_view text);
 
 // Malformed UTF-8 becomes U+FFFD.
 std::wstring WideFromUtf8(std::string_view text);
+
+// The window's text, as GetWindowTextW gives it.
+std::wstring WindowText(HWND hwnd);
 
 }  // namespace arbalon::win32

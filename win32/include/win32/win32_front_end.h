@@ -9,16 +9,17 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/control_store.h"
 #include "program/front_end.h"
 #include "program/program.h"
+#include "win32/controls.h"
+#include "win32/message_boxes.h"
+#include "win32/notes.h"
+#include "win32/tray_icon.h"
 
 namespace arbalon::win32 {
 
@@ -48,7 +49,7 @@ class Win32FrontEnd final : public FrontEnd {
   HWND Handle(ControlId id) const { return handles_[Index(id)]; }
   HWND FormHandle(WindowId window) const { return Handle(FormOf(window)); }
   // The application's own window: hidden, the owner of the message boxes.
-  HWND ApplicationHandle() const { return application_; }
+  HWND ApplicationHandle() const { return boxes_->Application(); }
   // The message boxes open now.
   std::vector<HWND> OpenMessageBoxes() const;
   // Handles the messages that are waiting, then returns (tests, benchmarks).
@@ -100,8 +101,6 @@ class Win32FrontEnd final : public FrontEnd {
   static std::size_t Index(ControlId id) { return static_cast<std::size_t>(id); }
   static std::size_t Index(WindowId window) { return static_cast<std::size_t>(window); }
 
-  static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK ServiceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR self);
   LRESULT OnFormMessage(WindowId window, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -119,32 +118,17 @@ class Win32FrontEnd final : public FrontEnd {
   void PlaceControl(ControlId id);
   void FitToText(ControlId id);
   HFONT FontFor(ControlId id);
-  HBRUSH BrushOf(Colour colour);
   int Dpi(ControlId id) const;
   int Scale(ControlId id, int value) const;
   std::optional<ControlId> ControlOf(HWND hwnd) const;
   void ReportRadioGroup(ControlId clicked);
-  static LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR id, DWORD_PTR self);
-  static LRESULT CALLBACK BoxLoopFilter(int code, WPARAM wParam, LPARAM lParam);
-  HWND BoxFront() const;
-  void PlaceBox(HWND box);
-  void BoxAnswered(HWND box);
-  void ActivateFront(HWND box);
-  bool TakeFromBoxLoop(MSG& msg);
-  void RunMessage(uint64_t ticket);
-  HFONT NarrowToHold(ControlId id, LOGFONTW& lf, HFONT font);
-  void HideHint();
-  HWND TipsFor(ControlId id);
   void KeepOnScreen(WindowId window);
-  bool AddIconNow(std::wstring_view tip);
 
   ControlStore& store_;
   Program* program_ = nullptr;
   HINSTANCE instance_ = nullptr;
   ULONG_PTR gdiplusToken_ = 0;
-  HWND service_ = nullptr;      // message-only: wake-ups, timers, posted work
-  HWND application_ = nullptr;  // hidden top-level: owns the message boxes
+  HWND service_ = nullptr;  // message-only: wake-ups, timers, posted work
   std::array<HWND, kControlCount> handles_{};
   std::array<Look, kControlCount> looks_{};
   std::array<int, kControlCount> intervals_{};
@@ -153,48 +137,31 @@ class Win32FrontEnd final : public FrontEnd {
   std::array<bool, kWindowCount> modalEnded_{};
   std::array<HWND, kWindowCount> lastFocus_{};
   std::array<SIZE, kWindowCount> fixedSize_{};  // the window's outer size, once made
+  // What a form's window procedure hands its messages to.
   struct FormTag {
     Win32FrontEnd* self;
     WindowId window;
+    LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   };
   std::array<FormTag, kWindowCount> formTags_{};
   // The pointer over a link label, and a press on it that a release inside
   // makes a click.
   std::array<bool, kControlCount> hover_{};
   std::array<bool, kControlCount> pressed_{};
-  std::map<std::tuple<int, int, bool, bool, bool, bool>, HFONT> fonts_;
-  // The same for the count field, narrowed to hold its widest count.
-  std::map<std::tuple<int, int, bool, bool, bool, bool>, HFONT> narrowFonts_;
-  std::map<Colour, HBRUSH> brushes_;
+  Fonts fonts_;
+  Brushes brushes_;
   bool applying_ = false;  // a program write on a control: not the user's edit
   bool frameTimerActive_ = false;
 
-  // The notification-area icon.
-  UINT taskbarCreated_ = 0;
-  bool iconShown_ = false;
-  HICON icon_ = nullptr;
+  // The notification-area icon; made with the service window that watches it.
+  std::optional<TrayIcon> tray_;
 
-  // Message boxes: waiting to be opened, and open now with their windows.
-  std::map<uint64_t, std::wstring> pendingBoxes_;
-  std::map<uint64_t, HWND> openBoxes_;
-  // Answered boxes whose MessageBoxW has not returned yet: a loop run above
-  // it (a modal showing opened meanwhile) holds it.
-  std::set<uint64_t> answered_;
-  // While a box waits, the messages of its loop for the program's windows
-  // are handled here as the program's own loop handles them.
-  HHOOK boxLoopFilter_ = nullptr;
-  const MSG* filtering_ = nullptr;  // the message the filter is handling now
+  // The store's message boxes and the hidden window that owns them.
+  std::optional<MessageBoxes> boxes_;
 
-  // The note of ShowNote.
-  HWND hint_ = nullptr;
-  HWND hintTool_ = nullptr;  // the window the note's tool is registered on
-  std::wstring hintText_;
-  bool hintShown_ = false;
-
-  // The tips of SetToolTip: a tooltip control per window, made when its
-  // first tip comes, and the controls that have a tip in it now.
-  std::array<HWND, kWindowCount> tips_{};
-  std::array<bool, kControlCount> hasTip_{};
+  // The note of ShowNote, on a timer of the service window.
+  std::optional<Note> note_;
+  ToolTips tips_;
 
   // A wake-up of the program is on its way: more calls before it comes add
   // none.
