@@ -22,7 +22,11 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 # With a display of its own: Wine creates no windows without one, and the
 # Win32 front end's tests need them.
-ARBALON_WINE_DISPLAY=new scripts/wine_session.sh ctest --preset windows -j "$jobs"
+# Under Wine on a loaded machine a test now and then fails once, at times with
+# no output at all, though it is deterministic and passes alone and on every
+# later run; a failed test is run once more.
+ARBALON_WINE_DISPLAY=new scripts/wine_session.sh ctest --preset windows -j "$jobs" \
+  --repeat until-pass:2
 echo "=== windows end to end (arbalon.exe under Wine) ==="
 scripts/e2e_windows.sh
 
