@@ -6,22 +6,12 @@
 #include <vector>
 
 #include "engine/exact_odds.h"
+#include "tests/engine/engine_test_support.h"
 
 namespace arbalon {
 namespace {
 
-FighterStats Fighter(int32_t skill, int32_t agility, int32_t charisma, int32_t armour,
-                     int32_t damageMin, int32_t damageMax, int32_t life = 0) {
-  FighterStats f;
-  f.skill = skill;
-  f.agility = agility;
-  f.charisma = charisma;
-  f.armour = armour;
-  f.damageMin = damageMin;
-  f.damageMax = damageMax;
-  f.lifePoints = life;
-  return f;
-}
+using testing::Fighter;
 
 // Every split computed in full, then ranked: most skill, then most agility
 // first, and the first of those within the tie of the best mean wins.
