@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +25,13 @@ using namespace arbalon;
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
+// Names the line of the check that failed, then aborts for the fuzzer.
+void CheckAt(bool condition, int line) {
+  if (condition) return;
+  std::fprintf(stderr, "language_fuzz: the check at line %d failed\n", line);
+  std::abort();
 }
+#define Check(condition) CheckAt((condition), __LINE__)
 
 // Where a program may find its language file: the folder's name in any
 // letter case, the file's name Cyrillic (UTF-8 on the file system, code page
@@ -112,7 +117,10 @@ void CheckLoaded(const Controls& window, const IniFile& ini) {
                             ini.Text("ParseOption", "Constitution", "Constitution"),
                             ini.Text("ParseOption", "Charisma", "Charisma"),
                             ini.Text("ParseOption", "Armour", "Armour"),
-                            ini.Text("ParseOption", "Damage", "Damage")};
+                            ini.Text("ParseOption", "Damage", "Damage"),
+                            ini.Text("ParseOption", "OwnPage", std::string(kDefaultOwnPageSentence)),
+                            ini.Text("ParseOption", "NameStart", std::string(kDefaultNameStart)),
+                            ini.Text("ParseOption", "NameEnd", std::string(kDefaultNameEnd))};
   Check(ParseOption == labels);
   const std::string strength = ini.Text("Interface", "Strength", "Strength");
   Check(window.Text(ControlId::lblOurStrength) == strength);
