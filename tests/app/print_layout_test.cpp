@@ -35,7 +35,7 @@ TEST(PrintLayout, WithoutNamesEveryControlOfEveryWindowAsTheTableHasIt) {
     }
   }
   std::size_t expected = 0;
-  for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help, WindowId::Analysis})
+  for (WindowId window : kAllWindows)
     expected += 1 + LayoutOf(window).controls.size();
   EXPECT_EQ(static_cast<std::size_t>(count), expected);
 }
