@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +164,28 @@ TEST_F(OpponentsWindowTest, PointsTypedForThePlannerAreWorkedOutWhileTheWindowTa
   ASSERT_TRUE(SpinUntil([&] { return P().Opponents().Plan().status == PlanView::Status::Done; }));
   EXPECT_EQ(P().Opponents().Plan().points, 25);
   EXPECT_EQ(P().Opponents().Plan().opponents, 3u);
+}
+
+TEST_F(OpponentsWindowTest, TheLabelsAndButtonsHoldTheirTextsInBothShippedLanguages) {
+  StartUp();
+  P().KeyPressed(WindowId::Main, Key::F3);
+  for (const char* file : {"Russian.lng", "English.lng"}) {
+    SCOPED_TRACE(file);
+    LoadLanguageFile(C(), file);
+    P().OpponentsView().TextsChanged();
+    EXPECT_EQ(C().Text(btnOpponentRemove),
+              std::string(file) == "Russian.lng" ? Cp("Удалить") : "Remove");
+    for (ControlId id : {lblOpponentName, lblOpponentLifePoints, lblPlanPoints,
+                         btnOpponentRemove, btnOpponentsClear}) {
+      auto* w = qobject_cast<QWidget*>(Fe().Object(id));
+      ASSERT_TRUE(w) << NameOf(id);
+      const QString text = ToQString(C().Text(id));
+      EXPECT_FALSE(text.isEmpty()) << NameOf(id);
+      // A button's frame takes a few pixels of each side.
+      const int room = w->width() - (qobject_cast<QPushButton*>(w) ? 12 : 0);
+      EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(text), room) << NameOf(id);
+    }
+  }
 }
 
 }  // namespace

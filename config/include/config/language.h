@@ -220,9 +220,7 @@ struct OpponentTexts {
   std::string lifePointsLabel = "Life";
   std::string removeButton = "Remove";
   std::string clearButton = "Clear the list...";
-  std::string planPointsLabel =
-      "I have this many points to spend (0 to 1000); the best split is at the bottom of the "
-      "analysis window (F2):";
+  std::string planPointsLabel = "Points to spend (0 to 1000), best split in the analysis window (F2):";
   std::string openTip = "F3 or a double-click here: every opponent read in, best odds first.";
 
   friend bool operator==(const OpponentTexts&, const OpponentTexts&) = default;
