@@ -7,7 +7,7 @@
 //                                where the opponents canvas draws the rows
 //                                of a list of N, best odds first
 //
-// One line each: the window (Main, Options, Help, Analysis), the control's
+// One line each: the window (Main, Options, Help, Analysis, Opponents), the control's
 // name, and its rectangle in the window's client area, x y width height. A
 // form's line gives its client size at 0 0; a control that fits its text or
 // picture gives 0 × 0. An unknown name is an error (exit code 2). A row's

@@ -316,6 +316,7 @@ step_later_runs() {
   rm -f "$ini"
   start_program
   check "the third run starts" wait_for 30 main_shown
+  opponents_in_later_run
   close_main
   wait_for 10 icon_present
   kill "$trayer_pid"

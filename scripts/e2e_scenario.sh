@@ -14,7 +14,8 @@
 #   click_control WINDOW CONTROL, type_into WINDOW CONTROL TEXT
 #   read_in_stored           the settings hold what its read-ins took in
 # and the two steps of its own that e2e_steps names: read_ins_then_long_batch
-# (its read-ins, then a long batch that end_during_batch ends) and later_runs.
+# (its read-ins, then a long batch that end_during_batch ends) and later_runs
+# (which calls opponents_in_later_run).
 # After step NAME, run_scenario calls after_NAME when the script defines it:
 # where a front end checks more than the other.
 #
@@ -189,6 +190,21 @@ step_opponents() {
   close_named 'Arbalon: opponents'
   check "Alt+F4 hides the opponents window" wait_for 10 hidden_named 'Arbalon: opponents'
   check "the main window stays shown" main_shown
+}
+
+# A later run keeps them: the file still names the two left, and F3 shows
+# the window again. Each front end's later_runs calls it once its window is
+# up.
+opponents_in_later_run() {
+  check "a later run keeps the opponents left in opponents.csv" \
+    sh -c "grep -q '^Kestrelwynd,' '$(opponents_csv)' && grep -q '^Brute,' '$(opponents_csv)' &&
+      ! grep -q '^Weakling,' '$(opponents_csv)'"
+  activate "$(main_window)"
+  click_control "$(main_window)" edOurSkill
+  xdotool key --clearmodifiers F3
+  check "F3 opens the opponents window in a later run" wait_for 10 shown_named 'Arbalon: opponents'
+  close_named 'Arbalon: opponents'
+  wait_for 10 hidden_named 'Arbalon: opponents'
 }
 
 # Minimised into the notification area and back, with own numbers typed

@@ -298,6 +298,7 @@ step_later_runs() {
   w=$(main_window)
   activate "$w"
   check "the stored own stats are loaded" field_is "$w" edOurSkill 38
+  opponents_in_later_run
   close_main
   wait_for 10 icon_present
   click_icon 3 2
