@@ -64,8 +64,9 @@ void OpponentsWindow::ShowSelected() {
     if (selected) {
       const Opponent& o = opponents_.List().At(*selected);
       const std::string typed = store_.Text(edOpponentLifePoints);
-      const bool same = o.lifePointsKnown ? !typed.empty() && ParseLeadingInt(typed) == o.stats.lifePoints
-                                          : typed.empty();
+      const bool same = o.lifePointsKnown
+                            ? !typed.empty() && ParseLeadingInt(typed) == o.stats.lifePoints
+                            : typed.empty();
       if (!same) {
         if (o.lifePointsKnown)
           store_.SetNumber(edOpponentLifePoints, o.stats.lifePoints);

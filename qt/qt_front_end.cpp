@@ -173,7 +173,8 @@ void QtFrontEnd::CreateWindow(WindowId window) {
   form->hiddenHandler = [this, window] {
     if (program_) program_->WindowHidden(window);
   };
-  for (const auto& [qtKey, key] : {std::pair{Qt::Key_F2, Key::F2}, std::pair{Qt::Key_F3, Key::F3}}) {
+  for (const auto& [qtKey, key] :
+       {std::pair{Qt::Key_F2, Key::F2}, std::pair{Qt::Key_F3, Key::F3}}) {
     auto* shortcut = new QShortcut(QKeySequence(qtKey), form);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this, window, key] {

@@ -36,8 +36,7 @@ TEST(PrintLayout, WithoutNamesEveryControlOfEveryWindowAsTheTableHasIt) {
     }
   }
   std::size_t expected = 0;
-  for (WindowId window : kAllWindows)
-    expected += 1 + LayoutOf(window).controls.size();
+  for (WindowId window : kAllWindows) expected += 1 + LayoutOf(window).controls.size();
   EXPECT_EQ(static_cast<std::size_t>(count), expected);
 }
 

@@ -19,7 +19,8 @@ using std::chrono::milliseconds;
 std::string Page(const std::string& name, int skill) {
   return "Pugnarium\r\n" + Utf8ToCp1251("Статистика") + "\r\n" + name + " [12]\r\n" +
          Utf8ToCp1251("Уровень") + ": 12\r\nStrength\r\n10\r\nSkill\r\n" + std::to_string(skill) +
-         "\r\nAgility\r\n20\r\nConstitution\r\n30\r\nCharisma\r\n5\r\nArmour 40\r\nDamage 3 - 9\r\n";
+         "\r\nAgility\r\n20\r\nConstitution\r\n30\r\nCharisma\r\n5\r\nArmour 40\r\nDamage 3 - "
+         "9\r\n";
 }
 
 class OpponentsWindowTest : public ProgramTest {
@@ -82,8 +83,8 @@ TEST_F(OpponentsWindowTest, F3OrADoubleClickOnTheEnemyGroupOpensItOnceBuiltFromW
   };
   const Way ways[] = {
       {"F3 in the main window", [](Program& p) { p.KeyPressed(WindowId::Main, Key::F3); }, true},
-      {"F3 in the analysis window",
-       [](Program& p) { p.KeyPressed(WindowId::Analysis, Key::F3); }, true},
+      {"F3 in the analysis window", [](Program& p) { p.KeyPressed(WindowId::Analysis, Key::F3); },
+       true},
       {"F3 in itself", [](Program& p) { p.KeyPressed(WindowId::Opponents, Key::F3); }, true},
       {"a double-click on the enemy group", [](Program& p) { p.DoubleClicked(gbEnemy); }, true},
       // The modal windows let no other window take input.

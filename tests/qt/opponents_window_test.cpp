@@ -6,8 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QGroupBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +31,8 @@ using std::chrono::milliseconds;
 std::string Page(const std::string& name, int skill) {
   return "Pugnarium\r\n" + Cp("Статистика") + "\r\n" + name + " [12]\r\n" + Cp("Уровень") +
          ": 12\r\nStrength\r\n10\r\nSkill\r\n" + std::to_string(skill) +
-         "\r\nAgility\r\n20\r\nConstitution\r\n30\r\nCharisma\r\n5\r\nArmour 40\r\nDamage 3 - 9\r\n";
+         "\r\nAgility\r\n20\r\nConstitution\r\n30\r\nCharisma\r\n5\r\nArmour 40\r\nDamage 3 - "
+         "9\r\n";
 }
 
 class OpponentsWindowTest : public QtProgramTest {
@@ -175,8 +176,8 @@ TEST_F(OpponentsWindowTest, TheLabelsAndButtonsHoldTheirTextsInBothShippedLangua
     P().OpponentsView().TextsChanged();
     EXPECT_EQ(C().Text(btnOpponentRemove),
               std::string(file) == "Russian.lng" ? Cp("Удалить") : "Remove");
-    for (ControlId id : {lblOpponentName, lblOpponentLifePoints, lblPlanPoints,
-                         btnOpponentRemove, btnOpponentsClear}) {
+    for (ControlId id : {lblOpponentName, lblOpponentLifePoints, lblPlanPoints, btnOpponentRemove,
+                         btnOpponentsClear}) {
       auto* w = qobject_cast<QWidget*>(Fe().Object(id));
       ASSERT_TRUE(w) << NameOf(id);
       const QString text = ToQString(C().Text(id));

@@ -1186,7 +1186,8 @@ TEST_F(Win32FrontEndTest, TheWinChanceCarriesTheExactOddsAsItsTip) {
 std::string EnemyPage(const std::string& name, int skill) {
   return "Pugnarium\r\n" + Utf8ToCp1251("Статистика") + "\r\n" + name + " [12]\r\n" +
          Utf8ToCp1251("Уровень") + ": 12\r\nStrength\r\n10\r\nSkill\r\n" + std::to_string(skill) +
-         "\r\nAgility\r\n20\r\nConstitution\r\n30\r\nCharisma\r\n5\r\nArmour 40\r\nDamage 3 - 9\r\n";
+         "\r\nAgility\r\n20\r\nConstitution\r\n30\r\nCharisma\r\n5\r\nArmour 40\r\nDamage 3 - "
+         "9\r\n";
 }
 
 bool PutOnClipboard(const std::string& cp1251) {
@@ -1243,8 +1244,7 @@ TEST_F(Win32OpponentsTest, F3AndADoubleClickOnTheEnemyGroupsCaptionOpenItBesideT
   ::GetWindowRect(group, &at);
   // The caption's band takes the mouse, and the tip names F3; the rest of
   // the group lets it through to the fields.
-  EXPECT_EQ(::SendMessageW(group, WM_NCHITTEST, 0, MAKELPARAM(at.left + 20, at.top + 4)),
-            HTCLIENT);
+  EXPECT_EQ(::SendMessageW(group, WM_NCHITTEST, 0, MAKELPARAM(at.left + 20, at.top + 4)), HTCLIENT);
   EXPECT_EQ(::SendMessageW(group, WM_NCHITTEST, 0, MAKELPARAM(at.left + 20, at.top + 100)),
             HTTRANSPARENT);
   const std::optional<std::wstring> tip = TipOf(group);
@@ -1274,8 +1274,8 @@ TEST_F(Win32OpponentsTest, F3AndADoubleClickOnTheEnemyGroupsCaptionOpenItBesideT
   ::GetClientRect(H(cvOpponents), &canvas);
   EXPECT_EQ(canvas.right, kOpponentsWidth);
   EXPECT_EQ(canvas.bottom, kOpponentsHeight);
-  for (ControlId id : {edOpponentName, edOpponentLifePoints, btnOpponentRemove,
-                       btnOpponentsClear, lblPlanPoints, edPlanPoints}) {
+  for (ControlId id : {edOpponentName, edOpponentLifePoints, btnOpponentRemove, btnOpponentsClear,
+                       lblPlanPoints, edPlanPoints}) {
     const RECT r = ClientPlace(H(id));
     const Rect want = ClientRectOf(id);
     EXPECT_EQ(r.left, want.x) << NameOf(id);
@@ -1314,8 +1314,8 @@ TEST_F(Win32OpponentsTest, TheCanvasPaintsTheRankedListAndAClickOnARowSelectsIt)
   ::SendMessageW(H(edPlanPoints), WM_CHAR, L'2', 0);
   ::SendMessageW(H(edPlanPoints), WM_CHAR, L'5', 0);
   EXPECT_EQ(p->program.Opponents().PlanPointsText(), "25");
-  ASSERT_TRUE(PumpUntil(
-      [&] { return p->program.Opponents().Plan().status == PlanView::Status::Done; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return p->program.Opponents().Plan().status == PlanView::Status::Done; }));
 
   // The remove button takes the selected row.
   ::SendMessageW(H(btnOpponentRemove), BM_CLICK, 0, 0);

@@ -220,7 +220,8 @@ struct OpponentTexts {
   std::string lifePointsLabel = "Life";
   std::string removeButton = "Remove";
   std::string clearButton = "Clear the list...";
-  std::string planPointsLabel = "Points to spend (0 to 1000), best split in the analysis window (F2):";
+  std::string planPointsLabel =
+      "Points to spend (0 to 1000), best split in the analysis window (F2):";
   std::string openTip = "F3 or a double-click here: every opponent read in, best odds first.";
 
   friend bool operator==(const OpponentTexts&, const OpponentTexts&) = default;
