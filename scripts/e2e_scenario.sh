@@ -193,8 +193,15 @@ step_opponents() {
 }
 
 # A later run keeps them: the file still names the two left, and F3 shows
-# the window again. Each front end's later_runs calls it once its window is
-# up.
+# the window again, captioned in the run's language (English.lng or
+# Russian.lng). Each front end's later_runs calls it once its window is up.
+opponents_caption() {
+  local caption
+  for caption in 'Arbalon: opponents' 'Arbalon: противники'; do
+    shown_named "$caption" && { echo "$caption"; return 0; }
+  done
+  return 1
+}
 opponents_in_later_run() {
   check "a later run keeps the opponents left in opponents.csv" \
     sh -c "grep -q '^Kestrelwynd,' '$(opponents_csv)' && grep -q '^Brute,' '$(opponents_csv)' &&
@@ -202,9 +209,12 @@ opponents_in_later_run() {
   activate "$(main_window)"
   click_control "$(main_window)" edOurSkill
   xdotool key --clearmodifiers F3
-  check "F3 opens the opponents window in a later run" wait_for 10 shown_named 'Arbalon: opponents'
-  close_named 'Arbalon: opponents'
-  wait_for 10 hidden_named 'Arbalon: opponents'
+  opponents_shown() { opponents_caption >/dev/null; }
+  check "F3 opens the opponents window in a later run" wait_for 10 opponents_shown
+  local caption
+  caption=$(opponents_caption) || return
+  close_named "$caption"
+  wait_for 10 hidden_named "$caption"
 }
 
 # Minimised into the notification area and back, with own numbers typed
