@@ -92,7 +92,6 @@ void OpponentsWindow::ShowSelected() {
   }
   for (ControlId id : {edOpponentName, edOpponentLifePoints, btnOpponentRemove})
     store_.SetEnabled(id, any);
-  store_.SetEnabled(btnOpponentsClear, opponents_.List().Count() > 0);
 }
 
 void OpponentsWindow::Refresh() {
