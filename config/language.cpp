@@ -169,6 +169,13 @@ constexpr OpponentKey kOpponents[] = {
     {"ConfirmClear", &OpponentTexts::confirmClear},
     {"Unreadable", &OpponentTexts::unreadable},
     {"NotSaved", &OpponentTexts::notSaved},
+    {"Caption", &OpponentTexts::caption},
+    {"NameLabel", &OpponentTexts::nameLabel},
+    {"LifePointsLabel", &OpponentTexts::lifePointsLabel},
+    {"RemoveButton", &OpponentTexts::removeButton},
+    {"ClearButton", &OpponentTexts::clearButton},
+    {"PlanPoints", &OpponentTexts::planPointsLabel},
+    {"OpenTip", &OpponentTexts::openTip},
 };
 
 // The keys of the options and help windows and of the translation notice.

@@ -7,6 +7,7 @@
 #include "engine/codepage.h"
 #include "engine/control_store.h"
 #include "engine/format.h"
+#include "program/opponents.h"
 #include "program/program_settings.h"
 
 namespace arbalon {
@@ -205,6 +206,25 @@ constexpr ControlLayout kAnalysisControls[] = {
 };
 // clang-format on
 
+// The list over the top, the selected opponent's own fields and the two
+// list commands below it, then the planner's points. The texts come from the
+// language's opponents texts when the window is built.
+constexpr int kOpponentsBelow = kOpponentsHeight + 8;
+constexpr int kPlanRow = kOpponentsBelow + 30;
+// clang-format off
+constexpr ControlLayout kOpponentsControls[] = {
+    {cvOpponents, OpponentsForm, 0, 0, kOpponentsWidth, kOpponentsHeight, "", kNoFocus},
+    {lblOpponentName, OpponentsForm, 8, kOpponentsBelow + 2, 60, 17, ""},
+    {edOpponentName, OpponentsForm, 70, kOpponentsBelow, 170, 20, "", 0, kStatLook},
+    {lblOpponentLifePoints, OpponentsForm, 250, kOpponentsBelow + 2, 40, 17, ""},
+    {edOpponentLifePoints, OpponentsForm, 292, kOpponentsBelow, 46, 20, "", kStatField, kStatLook},
+    {btnOpponentRemove, OpponentsForm, 350, kOpponentsBelow - 1, 130, 22, ""},
+    {btnOpponentsClear, OpponentsForm, 490, kOpponentsBelow - 1, 142, 22, ""},
+    {lblPlanPoints, OpponentsForm, 8, kPlanRow + 2, 520, 17, ""},
+    {edPlanPoints, OpponentsForm, 532, kPlanRow, 46, 20, "", kStatField, kStatLook},
+};
+// clang-format on
+
 // One row per window, in the order of WindowId.
 // clang-format off
 constexpr std::array<WindowLayout, kWindowCount> kWindows = {{
@@ -214,6 +234,8 @@ constexpr std::array<WindowLayout, kWindowCount> kWindows = {{
     {WindowId::Help,     HelpForm,     "Помощь",                192, 107, 544,            491,             false, kBuiltAtStartUp | kOwnedByMain | kModal | kTakesTab, kHelpControls},
     // Beside the main window, to its right; it blocks nothing.
     {WindowId::Analysis, AnalysisForm, "Arbalon: analysis",     836, 107, kAnalysisWidth, kAnalysisHeight, false, kTakesKeys | kFollowsIntoTray | kKeptOnScreen, kAnalysisControls},
+    // Below the main window; it blocks nothing either.
+    {WindowId::Opponents, OpponentsForm, "Arbalon: opponents", 192, 570, kOpponentsWidth, kOpponentsClientHeight, false, kTakesTab | kTakesKeys | kFollowsIntoTray | kKeptOnScreen, kOpponentsControls},
 }};
 // clang-format on
 

@@ -45,6 +45,7 @@ Program::Program(ControlStore& store, FrontEnd& frontEnd)
       frontEnd_(frontEnd),
       notes_(frontEnd),
       opponents_(store, frontEnd),
+      opponentsWindow_(store, frontEnd, opponents_),
       analysis_(store, frontEnd) {}
 
 Program::~Program() {
@@ -95,6 +96,7 @@ void Program::BuildOptionsWindow() {
   frontEnd_.CreateWindow(WindowId::Options);
   settingsNote_ = settings_.LoadStartupFiles(store_, store_);
   frontEnd_.SetToolTip(btnRead, HintTexts.readInTip);
+  frontEnd_.SetToolTip(gbEnemy, OpponentText.openTip);
 }
 
 void Program::StartUp() {
@@ -170,6 +172,12 @@ void Program::Clicked(ControlId id) {
     case lblHelpNewVersion:
       frontEnd_.OpenAddress(AuthorSiteAddress, WindowId::Help);
       break;
+    case btnOpponentRemove:
+      if (const std::optional<std::size_t> i = opponentsWindow_.Selected()) RemoveOpponent(*i);
+      break;
+    case btnOpponentsClear:
+      ClearOpponents(WindowId::Opponents);
+      break;
     default:
       break;
   }
@@ -218,6 +226,12 @@ void Program::TextEdited(ControlId id, std::string_view text) {
   if (text != store_.Text(id)) settings_.Changed(id);
   store_.AcceptUserText(id, text);
   if (id == edEnemyLifePoints) ShowOpponentsNote(opponents_.LifePointsTyped());
+  if (id == edPlanPoints) opponents_.PlanPointsTyped(text);
+  // The fields below the opponents list belong to the selected row.
+  if (const std::optional<std::size_t> i = opponentsWindow_.Selected()) {
+    if (id == edOpponentName) RenameOpponent(*i, text);
+    if (id == edOpponentLifePoints) SetOpponentLifePoints(*i, text);
+  }
   FieldsMayHaveChanged();
 }
 
@@ -252,7 +266,9 @@ void Program::LanguagePicked() {
   ChangeLanguage(store_);
   ApplyWindowTexts(store_);
   frontEnd_.SetToolTip(btnRead, HintTexts.readInTip);
+  frontEnd_.SetToolTip(gbEnemy, OpponentText.openTip);
   analysis_.TextsChanged();
+  opponentsWindow_.TextsChanged();
 }
 
 bool Program::CloseRequested(WindowId window) {
@@ -295,12 +311,15 @@ void Program::WindowHidden(WindowId window) {
 void Program::DoubleClicked(ControlId id) {
   const NotesAtEnd notes(notes_);
   if (id == edWinChance) analysis_.Open();
+  if (id == gbEnemy) opponentsWindow_.Open();
 }
 
 void Program::KeyPressed(WindowId window, Key key) {
   const NotesAtEnd notes(notes_);
   // Not from the modal windows: they let no other window take input.
-  if (key == Key::F2 && Is(window, kTakesKeys)) analysis_.Open();
+  if (!Is(window, kTakesKeys)) return;
+  if (key == Key::F2) analysis_.Open();
+  if (key == Key::F3) opponentsWindow_.Open();
 }
 
 void Program::Woken() {
@@ -308,6 +327,7 @@ void Program::Woken() {
   analysis_.Woken();
   opponents_.Woken();
   analysis_.SetPlan(opponents_.Plan());
+  opponentsWindow_.Refresh();
 }
 
 // --- The main window behind the notification-area icon ---------------------------
@@ -350,6 +370,10 @@ void Program::ReopenFromTray(WindowId window) {
     case WindowId::Analysis:
       // Its figures may be out of date: opening catches up.
       analysis_.Open();
+      break;
+    case WindowId::Opponents:
+      // Likewise its list.
+      opponentsWindow_.Open();
       break;
     default:
       frontEnd_.ShowWindow(window);
@@ -528,6 +552,7 @@ void Program::FieldsMayHaveChanged() {
   analysis_.InputMayHaveChanged();
   opponents_.InputMayHaveChanged();
   analysis_.SetPlan(opponents_.Plan());
+  opponentsWindow_.Refresh();
 }
 
 void Program::SelectOpponent(std::size_t index) {
@@ -539,6 +564,7 @@ void Program::SelectOpponent(std::size_t index) {
 void Program::RenameOpponent(std::size_t index, std::string_view name) {
   const NotesAtEnd notes(notes_);
   ShowOpponentsNote(opponents_.Rename(index, name));
+  opponentsWindow_.Refresh();
 }
 
 void Program::SetOpponentLifePoints(std::size_t index, std::string_view text) {
@@ -566,11 +592,8 @@ void Program::PlanPointsTyped(std::string_view text) {
 }
 
 void Program::CanvasClicked(ControlId canvas, int x, int y) {
-  // The analysis canvas takes no click; the opponents canvas will come
-  // with its window.
-  (void)canvas;
-  (void)x;
-  (void)y;
+  // The analysis canvas takes no click.
+  if (canvas == cvOpponents) OpponentsCanvasClicked(x, y);
 }
 
 void Program::OpponentsCanvasClicked(int x, int y) {

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -38,6 +39,14 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent) {
 void Canvas::Show(const DisplayList& list) {
   list_ = list;
   update();
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && clicked) {
+    const QPoint at = event->position().toPoint();
+    clicked(at.x(), at.y());
+  }
+  QWidget::mousePressEvent(event);
 }
 
 void Canvas::paintEvent(QPaintEvent*) {

@@ -173,11 +173,14 @@ void QtFrontEnd::CreateWindow(WindowId window) {
   form->hiddenHandler = [this, window] {
     if (program_) program_->WindowHidden(window);
   };
-  auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), form);
-  f2->setContext(Qt::WindowShortcut);
-  connect(f2, &QShortcut::activated, this, [this, window] {
-    if (program_) program_->KeyPressed(window, Key::F2);
-  });
+  for (const auto& [qtKey, key] :
+       {std::pair{Qt::Key_F2, Key::F2}, std::pair{Qt::Key_F3, Key::F3}}) {
+    auto* shortcut = new QShortcut(QKeySequence(qtKey), form);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, window, key] {
+      if (program_) program_->KeyPressed(window, key);
+    });
+  }
   if (window == WindowId::Main) {
     // The main menu: attached, without entries, and so not shown.
     menuBar_ = new QMenuBar(form);
@@ -216,6 +219,10 @@ QWidget* QtFrontEnd::CreateControl(const ControlLayout& c, QWidget* parent) {
     case ControlKind::GroupBox: {
       auto* group = new QGroupBox(text, parent);
       if (c.options & kNoFocus) group->setFocusPolicy(Qt::NoFocus);
+      // The enemy group's opens the opponents window.
+      new DoubleClickRelay(group, [this, id] {
+        if (program_) program_->DoubleClicked(id);
+      });
       widget = group;
       break;
     }
@@ -295,9 +302,14 @@ QWidget* QtFrontEnd::CreateControl(const ControlLayout& c, QWidget* parent) {
     }
     case ControlKind::TimePicker:
       return nullptr;  // CreateLateControl
-    case ControlKind::Canvas:
-      widget = new Canvas(parent);
+    case ControlKind::Canvas: {
+      auto* canvas = new Canvas(parent);
+      canvas->clicked = [this, id](int x, int y) {
+        if (program_) program_->CanvasClicked(id, x, y);
+      };
+      widget = canvas;
       break;
+    }
   }
   objects_[static_cast<std::size_t>(id)] = widget;
   if (c.options & (kFitsText | kPictureSize)) {

@@ -36,6 +36,11 @@ place() {
   read -r _ _ x y w h < <("$bin/arbalon-layout" "$1") || return 1
   echo "$x $y $w $h"
 }
+opponent_cell() {  # opponent_cell row|remove R
+  "$bin/arbalon-layout" --opponent-rows "$opponent_rows" |
+    awk -v what="$1" -v r="$2" '$2 == what && $3 == r { print $4, $5, $6, $7; found = 1 }
+      END { exit !found }'
+}
 at() {
   local x y w h
   read -r x y w h < <(place "$1") || return 1
@@ -109,9 +114,12 @@ type_into() {  # type_into window name text
   click_control "$1" "$2"
   xdotool sleep 0.2 key --clearmodifiers ctrl+a type --delay 20 "$3"
 }
-# A page as a Linux browser copies it: UTF-8 with bare line feeds.
+# A page as a Linux browser copies it: UTF-8 with bare line feeds. A name
+# is one of tests/data, a path any file.
 copy_page() {
-  iconv -f CP1251 -t UTF-8 "tests/data/$1" | tr -d '\r' >"$work/clipboard.txt"
+  local page=$1
+  [[ $page == */* ]] || page=tests/data/$page
+  iconv -f CP1251 -t UTF-8 "$page" | tr -d '\r' >"$work/clipboard.txt"
   xclip -selection clipboard -i "$work/clipboard.txt"
   xclip -selection clipboard -o | cmp -s - "$work/clipboard.txt"
 }
@@ -308,6 +316,7 @@ step_later_runs() {
   rm -f "$ini"
   start_program
   check "the third run starts" wait_for 30 main_shown
+  opponents_in_later_run
   close_main
   wait_for 10 icon_present
   kill "$trayer_pid"

@@ -8,10 +8,14 @@
 #   shown_named NAME         a window of that caption is shown
 #   tray_icon                prints the notification-area icon's window
 #   place CONTROL            "x y width height" of a control in its window
+#   opponent_cell WHAT R     "x y width height" of row R (best odds first) of a
+#                            list of N (opponent_rows=N) on the opponents
+#                            canvas, WHAT row or remove (its remove cell)
 #   click_control WINDOW CONTROL, type_into WINDOW CONTROL TEXT
 #   read_in_stored           the settings hold what its read-ins took in
 # and the two steps of its own that e2e_steps names: read_ins_then_long_batch
-# (its read-ins, then a long batch that end_during_batch ends) and later_runs.
+# (its read-ins, then a long batch that end_during_batch ends) and later_runs
+# (which calls opponents_in_later_run).
 # After step NAME, run_scenario calls after_NAME when the script defines it:
 # where a front end checks more than the other.
 #
@@ -24,6 +28,7 @@ e2e_steps=(
   icon_brings_back
   help_modal
   options_cancel
+  opponents
   minimise_to_tray
   read_ins_then_long_batch
   end_during_batch
@@ -115,6 +120,101 @@ step_options_cancel() {
   check "Отмена hides the options window" wait_for 10 hidden_named 'Options'
   check "leaving the options window writes the new browser" \
     wait_for 10 sh -c "grep -q '^Brouser=Opera' '$ini'"
+}
+
+# Whom to fight: the own page, then three enemy pages of different skill,
+# read in an order other than their odds'. The list is kept in
+# opponents.csv; F3 shows it ranked in the opponents window, the best odds
+# on top: that row's remove cell takes the weakest enemy away.
+opponents_csv() { echo "$app/opponents.csv"; }
+opponent_rows_are() {  # opponent_rows_are N: the file's rows besides its heading
+  local rows
+  rows=$(($(grep -c . "$(opponents_csv)" 2>/dev/null || echo 0) - 1))
+  ((rows == $1)) || { echo "  $rows rows in opponents.csv"; return 1; }
+}
+# An English FireFox enemy page with another name and skill.
+enemy_page() {  # enemy_page NAME SKILL: prints the file's path
+  local file=$work/enemy_$1.txt
+  sed -e "s/^Kestrelwynd /$1 /" -e "/^Skill\r\?\$/{n;s/^47/$2/}" \
+    tests/data/page_firefox_enemy_english.txt >"$file"
+  echo "$file"
+}
+opponents_shown_at_layout_size() {
+  local o width height want_width want_height
+  o=$(window_named 'Arbalon: opponents')
+  [[ -n $o ]] || return 1
+  read -r _ _ width height < <(window_box "$o")
+  read -r _ _ want_width want_height < <(place OpponentsForm)
+  [[ $width == "$want_width" && $height == "$want_height" ]] ||
+    { echo "  client area ${width}x$height, not ${want_width}x$want_height"; return 1; }
+}
+step_opponents() {
+  rm -f "$(opponents_csv)"
+  activate "$w"
+  copy_page page_firefox_own_english.txt
+  click_control "$w" btnRead
+  sleep 1
+  local name skill
+  for name in Kestrelwynd:47 Brute:80 Weakling:20; do
+    skill=${name#*:}
+    name=${name%%:*}
+    copy_page "$(enemy_page "$name" "$skill")"
+    activate "$w"
+    click_control "$w" btnRead
+    sleep 1
+  done
+  check "three enemy pages read in make three rows of opponents.csv" wait_for 10 opponent_rows_are 3
+  for name in Kestrelwynd Brute Weakling; do
+    check "opponents.csv names $name" grep -q "^$name," "$(opponents_csv)"
+  done
+  activate "$w"
+  click_control "$w" edOurSkill
+  xdotool key --clearmodifiers F3
+  check "F3 in the main window opens the opponents window" \
+    wait_for 10 shown_named 'Arbalon: opponents'
+  check "the opponents window has its layout's client area" opponents_shown_at_layout_size
+  local o x y width height
+  o=$(window_named 'Arbalon: opponents')
+  # The odds come from the worker a moment after the window shows.
+  sleep 2
+  opponent_rows=3
+  read -r x y width height < <(opponent_cell remove 0)
+  activate "$o"
+  xdotool mousemove --window "$o" $((x + width / 2)) $((y + height / 2)) click 1
+  weakest_removed() {
+    opponent_rows_are 2 && ! grep -q '^Weakling,' "$(opponents_csv)" &&
+      grep -q '^Kestrelwynd,' "$(opponents_csv)" && grep -q '^Brute,' "$(opponents_csv)"
+  }
+  check "the top row holds the best odds, the weakest enemy: its remove cell takes it away" \
+    wait_for 10 weakest_removed
+  close_named 'Arbalon: opponents'
+  check "Alt+F4 hides the opponents window" wait_for 10 hidden_named 'Arbalon: opponents'
+  check "the main window stays shown" main_shown
+}
+
+# A later run keeps them: the file still names the two left, and F3 shows
+# the window again, captioned in the run's language (English.lng or
+# Russian.lng). Each front end's later_runs calls it once its window is up.
+opponents_caption() {
+  local caption
+  for caption in 'Arbalon: opponents' 'Arbalon: противники'; do
+    shown_named "$caption" && { echo "$caption"; return 0; }
+  done
+  return 1
+}
+opponents_in_later_run() {
+  check "a later run keeps the opponents left in opponents.csv" \
+    sh -c "grep -q '^Kestrelwynd,' '$(opponents_csv)' && grep -q '^Brute,' '$(opponents_csv)' &&
+      ! grep -q '^Weakling,' '$(opponents_csv)'"
+  activate "$(main_window)"
+  click_control "$(main_window)" edOurSkill
+  xdotool key --clearmodifiers F3
+  opponents_shown() { opponents_caption >/dev/null; }
+  check "F3 opens the opponents window in a later run" wait_for 10 opponents_shown
+  local caption
+  caption=$(opponents_caption) || return
+  close_named "$caption"
+  wait_for 10 hidden_named "$caption"
 }
 
 # Minimised into the notification area and back, with own numbers typed

@@ -90,6 +90,11 @@ at() {
 place() {
   awk -v name="$1" '$2 == name { print $3, $4, $5, $6; found = 1 } END { exit !found }' <<<"$places"
 }
+opponent_cell() {  # opponent_cell row|remove R
+  (cd "$work/tools" && wine arbalon-layout.exe --opponent-rows "$opponent_rows") | tr -d '\r' |
+    awk -v what="$1" -v r="$2" '$2 == what && $3 == r { print $4, $5, $6, $7; found = 1 }
+      END { exit !found }'
+}
 client_size() { awk -v name="$1" '$2 == name { print $5 "x" $6 }' <<<"$places"; }
 
 start_program() {
@@ -136,9 +141,12 @@ field_is() {  # field_is window control expected
   got=$(field_text "$1" "$2")
   [[ $got == "$3" ]] || { echo "  $2: '$got', not '$3'"; return 1; }
 }
-# A page put on the clipboard as a browser would: UTF-8 text.
+# A page put on the clipboard as a browser would: UTF-8 text. A name is
+# one of tests/data, a path any file.
 copy_page() {
-  iconv -f cp1251 -t utf-8 "tests/data/$1" | xclip -selection clipboard -i
+  local page=$1
+  [[ $page == */* ]] || page=tests/data/$page
+  iconv -f cp1251 -t utf-8 "$page" | xclip -selection clipboard -i
   sleep 0.3
 }
 lines_end_in_crlf() { ! grep -q $'[^\r]$' "$ini" && ! grep -q $'\r\r' "$ini"; }
@@ -290,6 +298,7 @@ step_later_runs() {
   w=$(main_window)
   activate "$w"
   check "the stored own stats are loaded" field_is "$w" edOurSkill 38
+  opponents_in_later_run
   close_main
   wait_for 10 icon_present
   click_icon 3 2

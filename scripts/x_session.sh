@@ -206,6 +206,17 @@ write_sample_settings() {  # write_sample_settings language file
   printf '[Main]\r\nLanguage=%s\r\nInstantSimulate=0\r\n[Char]\r\nSila=60\r\nUmenie=50\r\nLovkost=40\r\nVinoslivost=70\r\nHarizma=30\r\nDospehi=100\r\nUronDown=5\r\nUronUp=10\r\n' \
     "$1" >"$2"
 }
+# Five opponents of different strength, some with their life points, for
+# the screenshots of the opponents window and the planner.
+write_sample_opponents() {  # write_sample_opponents file
+  printf '%s\r\n' \
+    'name,strength,skill,agility,constitution,charisma,armour,damageMin,damageMax,lifePoints,pageName' \
+    'Kestrelwynd,52,47,33,61,9,31,15,24,90,Kestrelwynd' \
+    'Grimwald,40,60,50,55,25,150,6,14,,Grimwald' \
+    'Old Tom,30,35,30,40,12,60,4,9,60,Old Tom' \
+    'Brute,80,75,45,90,35,220,8,16,120,Brute' \
+    'Enemy 1,20,28,20,20,20,20,3,7,,' >"$1"
+}
 # The enemy typed into the fields (with the script's own type_into and
 # click), a batch, then F2 in the main window.
 sample_batch_then_analysis() {

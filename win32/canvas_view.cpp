@@ -16,6 +16,7 @@ struct View {
   int dpi = USER_DEFAULT_SCREEN_DPI;
   HFONT font = nullptr;  // given, not owned
   HFONT bold = nullptr;  // owned; the bold variant of `font`
+  std::function<void(int, int)> clicked;
 
   ~View() { DropBold(); }
   void DropBold() {
@@ -105,6 +106,16 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       break;
     case WM_GETFONT:
       return v ? reinterpret_cast<LRESULT>(v->font) : 0;
+    case WM_LBUTTONDOWN:
+      if (v != nullptr && v->clicked) {
+        const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+        // Copied: the call may replace the handler or destroy the view.
+        const std::function<void(int, int)> clicked = v->clicked;
+        clicked(::MulDiv(x, USER_DEFAULT_SCREEN_DPI, v->dpi),
+                ::MulDiv(y, USER_DEFAULT_SCREEN_DPI, v->dpi));
+        return 0;
+      }
+      break;
     case WM_ERASEBKGND:
       return 1;  // the list's background covers the whole window
     case WM_PAINT:
@@ -132,6 +143,10 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 HWND Create(HWND parent, int id, int dpi) {
   return CreateChildView(kClassName, ViewProc, parent, 0, 0, id, dpi);
+}
+
+void OnClick(HWND view, std::function<void(int x, int y)> clicked) {
+  if (View* v = ViewOf(view)) v->clicked = std::move(clicked);
 }
 
 void Show(HWND view, const DisplayList& list) {

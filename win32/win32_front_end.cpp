@@ -44,6 +44,8 @@ constexpr UINT_PTR kControlTimerBase = 100;
 
 // The closed height of a combo box's list, in the layout's pixels.
 constexpr int kComboListHeight = 160;
+// The height of a group box's caption line, at 96 dots per inch.
+constexpr int kGroupCaptionBand = 14;
 ControlKind KindOf(ControlId id) {
   return InfoOf(id).kind;
 }
@@ -301,7 +303,24 @@ LRESULT Win32FrontEnd::OnControlMessage(ControlId id, HWND hwnd, UINT message, W
     case WM_CAPTURECHANGED:
       pressed_[i] = false;
       break;
+    case WM_NCHITTEST:
+      // A group box lets the mouse through to what lies behind it; its
+      // caption's band takes it, so that its tip shows and a double-click
+      // there is heard.
+      if (KindOf(id) == ControlKind::GroupBox) {
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ::ScreenToClient(hwnd, &at);
+        RECT client;
+        ::GetClientRect(hwnd, &client);
+        const int band = ::MulDiv(kGroupCaptionBand, Dpi(id), USER_DEFAULT_SCREEN_DPI);
+        if (at.y >= 0 && at.y < band && at.x >= 0 && at.x < client.right) return HTCLIENT;
+      }
+      break;
     case WM_LBUTTONDBLCLK:
+      if (KindOf(id) == ControlKind::GroupBox) {
+        if (program_) program_->DoubleClicked(id);
+        return 0;
+      }
       // An edit box selects the word, then the program hears of it; an edit
       // box sends its parent no notification of its own for this.
       if (KindOf(id) == ControlKind::EditBox) {
@@ -440,15 +459,17 @@ bool Win32FrontEnd::DispatchOne(const MSG& msg) {
     note_->Hide();
   }
   if (msg.hwnd != nullptr && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
-      msg.wParam == VK_F2 && (msg.lParam & (1 << 30)) == 0 && ::GetKeyState(VK_SHIFT) >= 0 &&
-      ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
-    // F2 in a window of the program, wherever the focus is in it; held
-    // down, once.
+      (msg.wParam == VK_F2 || msg.wParam == VK_F3) && (msg.lParam & (1 << 30)) == 0 &&
+      ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_CONTROL) >= 0 &&
+      ::GetKeyState(VK_MENU) >= 0) {
+    // F2 and F3 in a window of the program, wherever the focus is in it;
+    // held down, once.
+    const Key key = msg.wParam == VK_F2 ? Key::F2 : Key::F3;
     HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
     for (std::size_t w = 0; w < kWindowCount; ++w) {
       const auto window = static_cast<WindowId>(w);
       if (root == nullptr || root != FormHandle(window)) continue;
-      if (program_) program_->KeyPressed(window, Key::F2);
+      if (program_) program_->KeyPressed(window, key);
       return true;
     }
   }
@@ -568,9 +589,15 @@ void Win32FrontEnd::CreateControl(const ControlLayout& c, HWND form) {
   HWND hwnd =
       CreateControlWindow(c, form, kControlIdBase + static_cast<int>(i),
                           dpi_[Index(InfoOf(id).window)], store_.Enabled(id), store_.Text(id));
+  if (hwnd != nullptr && kind == ControlKind::Canvas) {
+    canvas_view::OnClick(hwnd, [this, id](int x, int y) {
+      if (program_) program_->CanvasClicked(id, x, y);
+    });
+  }
   if (hwnd == nullptr) return;
   handles_[i] = hwnd;
-  if ((c.options & (kHandCursor | kLink | kMultiLine)) || kind == ControlKind::EditBox)
+  if ((c.options & (kHandCursor | kLink | kMultiLine)) || kind == ControlKind::EditBox ||
+      kind == ControlKind::GroupBox)
     ::SetWindowSubclass(hwnd, &Win32FrontEnd::ControlProc, i, reinterpret_cast<DWORD_PTR>(this));
   PlaceControl(id);
   if (kind == ControlKind::ComboBox) {

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "program/layout.h"
 #include "tests/support/run_program.h"
@@ -35,9 +36,38 @@ TEST(PrintLayout, WithoutNamesEveryControlOfEveryWindowAsTheTableHasIt) {
     }
   }
   std::size_t expected = 0;
-  for (WindowId window : {WindowId::Main, WindowId::Options, WindowId::Help, WindowId::Analysis})
-    expected += 1 + LayoutOf(window).controls.size();
+  for (WindowId window : kAllWindows) expected += 1 + LayoutOf(window).controls.size();
   EXPECT_EQ(static_cast<std::size_t>(count), expected);
+}
+
+TEST(PrintLayout, TheOpponentRowsStandWhereTheCanvasDrawsThem) {
+  const ProgramOutcome run = RunProgram(ARBALON_LAYOUT_PATH, {"--opponent-rows", "3"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string window, what;
+  int r, x, y, w, h, count = 0, below = 0;
+  const Rect canvas = ClientRectOf(ControlId::cvOpponents);
+  while (lines >> window >> what >> r >> x >> y >> w >> h) {
+    ++count;
+    EXPECT_EQ(window, "Opponents");
+    EXPECT_TRUE(what == "row" || what == "remove") << what;
+    EXPECT_EQ(r, (count - 1) / 2);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, canvas.width);
+    EXPECT_LE(y + h, canvas.height);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    // Each row below the one before.
+    if (what == "row") {
+      EXPECT_GE(y, below);
+      below = y + h;
+    }
+  }
+  EXPECT_EQ(count, 6);
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--opponent-rows"}, {"--opponent-rows", "x"}, {"--opponent-rows", ""}}) {
+    EXPECT_EQ(RunProgram(ARBALON_LAYOUT_PATH, bad).exitCode, 2);
+  }
 }
 
 TEST(PrintLayout, AnUnknownNameIsRefusedWithCodeTwo) {

@@ -128,6 +128,20 @@ constexpr Place kAnalysis[] = {
     {cvAnalysis, AnalysisForm, 0, 0, 560, 650, ""},
 };
 
+// The list over the top; the selected row's fields, the two list commands
+// and the planner's points below it. Their texts come from the language.
+constexpr Place kOpponents[] = {
+    {cvOpponents, OpponentsForm, 0, 0, 640, 420, ""},
+    {lblOpponentName, OpponentsForm, 8, 430, 60, 17, ""},
+    {edOpponentName, OpponentsForm, 70, 428, 170, 20, ""},
+    {lblOpponentLifePoints, OpponentsForm, 250, 430, 40, 17, ""},
+    {edOpponentLifePoints, OpponentsForm, 292, 428, 46, 20, ""},
+    {btnOpponentRemove, OpponentsForm, 350, 427, 130, 22, ""},
+    {btnOpponentsClear, OpponentsForm, 490, 427, 142, 22, ""},
+    {lblPlanPoints, OpponentsForm, 8, 460, 520, 17, ""},
+    {edPlanPoints, OpponentsForm, 532, 458, 46, 20, ""},
+};
+
 struct Window {
   WindowId id;
   const char* caption;
@@ -141,6 +155,8 @@ const Window kWindows[] = {
     {WindowId::Help, "Помощь", 192, 107, 544, 491, kHelp},
     // To the right of the main window.
     {WindowId::Analysis, "Arbalon: analysis", 836, 107, 560, 650, kAnalysis},
+    // Below the main window.
+    {WindowId::Opponents, "Arbalon: opponents", 192, 570, 640, 484, kOpponents},
 };
 
 TEST(LayoutTest, EveryWindowHoldsItsControlsInCreationOrderAtTheirPlaces) {
@@ -283,6 +299,7 @@ TEST(LayoutTest, WhatEachWindowIs) {
       {WindowId::Options, true, true, true, true, false, false, false},
       {WindowId::Help, true, true, true, true, false, false, false},
       {WindowId::Analysis, false, false, false, false, true, true, true},
+      {WindowId::Opponents, false, false, false, true, true, true, true},
   };
   ASSERT_EQ(std::size(expected), kWindowCount);
   for (const Traits& t : expected) {

@@ -1,9 +1,9 @@
 // The Win32 front end as its windows show it: sizes, places, styles, the
 // Tab order, the texts both ways, the language box, message boxes, the modal
 // showing, the clipboard, timers, the picture, the time picker, the tip of
-// edWinChance and the analysis window with its canvas. The behaviour behind
-// the windows is tested on the program layer; these check that the Win32
-// controls carry it.
+// edWinChance, the analysis window with its canvas and the opponents window.
+// The behaviour behind the windows is tested on the program layer; these
+// check that the Win32 controls carry it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -27,6 +27,7 @@
 #include "engine/batch.h"
 #include "engine/codepage.h"
 #include "program/analysis_view.h"
+#include "program/opponents.h"
 #include "program/program_settings.h"
 #include "tests/config/temp_folder.h"
 #include "tests/support/unreadable_file.h"
@@ -1179,6 +1180,148 @@ TEST_F(Win32FrontEndTest, TheWinChanceCarriesTheExactOddsAsItsTip) {
     fe().SetToolTip(edWinChance, Utf8ToCp1251(c.text));
     EXPECT_EQ(TipOf(field), c.tip);
   }
+}
+
+// An English FireFox enemy page of that name and skill.
+std::string EnemyPage(const std::string& name, int skill) {
+  return "Pugnarium\r\n" + Utf8ToCp1251("Статистика") + "\r\n" + name + " [12]\r\n" +
+         Utf8ToCp1251("Уровень") + ": 12\r\nStrength\r\n10\r\nSkill\r\n" + std::to_string(skill) +
+         "\r\nAgility\r\n20\r\nConstitution\r\n30\r\nCharisma\r\n5\r\nArmour 40\r\nDamage 3 - "
+         "9\r\n";
+}
+
+bool PutOnClipboard(const std::string& cp1251) {
+  const std::wstring text = WideFromCp1251(cp1251);
+  if (!::OpenClipboard(nullptr)) return false;
+  ::EmptyClipboard();
+  HGLOBAL data = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  if (data == nullptr) return ::CloseClipboard(), false;
+  std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(::GlobalLock(data)));
+  ::GlobalUnlock(data);
+  const bool put = ::SetClipboardData(CF_UNICODETEXT, data) != nullptr;
+  ::CloseClipboard();
+  return put;
+}
+
+class Win32OpponentsTest : public Win32FrontEndTest {
+ protected:
+  void Start() {
+    StartUp();
+    p->program.Opponents().SetDelay(std::chrono::milliseconds(0));
+    p->store.SetChecked(chkInstantSimulate, false);
+    fe().ShowWindow(WindowId::Main);
+    for (const auto& [id, text] : {std::pair{edOurSkill, "30"},
+                                   {edOurAgility, "25"},
+                                   {edOurCharisma, "8"},
+                                   {edOurArmour, "30"},
+                                   {edOurDamageMin, "3"},
+                                   {edOurDamageMax, "10"}})
+      ::SetWindowTextW(H(id), WideFromCp1251(text).c_str());
+    fe().ProcessPendingMessages();
+  }
+  // Weak, Strong and Middle through the clipboard and the button.
+  void ReadThree() {
+    for (const auto& [name, skill] : {std::pair{"Weak", 10}, {"Strong", 80}, {"Middle", 30}}) {
+      ASSERT_TRUE(PutOnClipboard(EnemyPage(name, skill)));
+      ::SendMessageW(H(btnRead), BM_CLICK, 0, 0);
+      fe().ProcessPendingMessages();
+    }
+    ASSERT_EQ(p->program.Opponents().List().Count(), 3u);
+  }
+  bool ShowsTheRankedList() {
+    for (const OpponentOdds* o : p->program.Opponents().State().odds)
+      if (o == nullptr) return false;
+    const DisplayList* list = canvas_view::List(H(cvOpponents));
+    return list != nullptr && *list == p->program.Opponents().Draw().list;
+  }
+};
+
+TEST_F(Win32OpponentsTest, F3AndADoubleClickOnTheEnemyGroupsCaptionOpenItBesideTheMainWindow) {
+  Start();
+  HWND main = fe().FormHandle(WindowId::Main);
+  HWND group = H(gbEnemy);
+  RECT at;
+  ::GetWindowRect(group, &at);
+  // The caption's band takes the mouse, and the tip names F3; the rest of
+  // the group lets it through to the fields.
+  EXPECT_EQ(::SendMessageW(group, WM_NCHITTEST, 0, MAKELPARAM(at.left + 20, at.top + 4)), HTCLIENT);
+  EXPECT_EQ(::SendMessageW(group, WM_NCHITTEST, 0, MAKELPARAM(at.left + 20, at.top + 100)),
+            HTTRANSPARENT);
+  const std::optional<std::wstring> tip = TipOf(group);
+  ASSERT_TRUE(tip);
+  EXPECT_NE(tip->find(L"F3"), std::wstring::npos);
+
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"F3", [&] { ::PostMessageW(H(edOurSkill), WM_KEYDOWN, VK_F3, 1); }},
+      {"double-click",
+       [&] { ::SendMessageW(group, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 4)); }},
+  };
+  for (const auto& [how, open] : ways) {
+    SCOPED_TRACE(how);
+    if (fe().FormHandle(WindowId::Opponents)) fe().HideWindow(WindowId::Opponents);
+    open();
+    ASSERT_TRUE(PumpUntil([&] { return fe().WindowVisible(WindowId::Opponents); }));
+    HWND window = fe().FormHandle(WindowId::Opponents);
+    EXPECT_EQ(TextOf(window), L"Arbalon: opponents");
+    EXPECT_EQ(::GetWindow(window, GW_OWNER), nullptr);
+    EXPECT_TRUE(::IsWindowEnabled(main)) << "not modal";
+  }
+  HWND window = fe().FormHandle(WindowId::Opponents);
+  RECT client, canvas;
+  ASSERT_TRUE(::GetClientRect(window, &client));
+  EXPECT_EQ(client.right, kOpponentsWidth);
+  EXPECT_EQ(client.bottom, kOpponentsClientHeight);
+  ::GetClientRect(H(cvOpponents), &canvas);
+  EXPECT_EQ(canvas.right, kOpponentsWidth);
+  EXPECT_EQ(canvas.bottom, kOpponentsHeight);
+  for (ControlId id : {edOpponentName, edOpponentLifePoints, btnOpponentRemove, btnOpponentsClear,
+                       lblPlanPoints, edPlanPoints}) {
+    const RECT r = ClientPlace(H(id));
+    const Rect want = ClientRectOf(id);
+    EXPECT_EQ(r.left, want.x) << NameOf(id);
+    EXPECT_EQ(r.top, want.y) << NameOf(id);
+  }
+  EXPECT_EQ(TextOf(H(btnOpponentsClear)), L"Clear the list...");
+  ::SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(fe().WindowVisible(WindowId::Opponents));
+}
+
+TEST_F(Win32OpponentsTest, TheCanvasPaintsTheRankedListAndAClickOnARowSelectsIt) {
+  Start();
+  ReadThree();
+  ::PostMessageW(H(edOurSkill), WM_KEYDOWN, VK_F3, 1);
+  ASSERT_TRUE(PumpUntil([&] { return ShowsTheRankedList(); }));
+  const OpponentsDrawing d = p->program.Opponents().Draw();
+  ASSERT_EQ(d.rows.size(), 3u);
+  EXPECT_EQ(p->store.Text(edOurSkill), "30");
+  EXPECT_EQ(p->program.Opponents().List().At(d.rows[0].index).name, "Weak");
+  EXPECT_EQ(p->program.Opponents().List().At(d.rows[2].index).name, "Strong");
+  // Middle, read last, is shaded as the one in the enemy fields.
+  const Picture shown = PaintedBy(H(cvOpponents));
+  ASSERT_EQ(shown.width, kOpponentsWidth);
+  const OpponentRowBox middle = d.rows[1], strong = d.rows[2];
+  EXPECT_EQ(shown.At(middle.row.x + middle.row.width - 30, middle.row.y + 2), 0xCDE1FAu);
+  EXPECT_NE(shown.At(strong.row.x + strong.row.width - 30, strong.row.y + 2), 0xCDE1FAu);
+
+  ::SendMessageW(H(cvOpponents), WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(strong.row.x + 8, strong.row.y + strong.row.height / 2));
+  fe().ProcessPendingMessages();
+  EXPECT_EQ(p->store.Text(edEnemySkill), "80");
+  EXPECT_EQ(TextOf(H(edOpponentName)), L"Strong");
+  EXPECT_TRUE(::IsWindowEnabled(H(btnOpponentRemove)));
+
+  // Points typed for the planner are worked out on the worker.
+  ::SendMessageW(H(edPlanPoints), WM_CHAR, L'2', 0);
+  ::SendMessageW(H(edPlanPoints), WM_CHAR, L'5', 0);
+  EXPECT_EQ(p->program.Opponents().PlanPointsText(), "25");
+  ASSERT_TRUE(
+      PumpUntil([&] { return p->program.Opponents().Plan().status == PlanView::Status::Done; }));
+
+  // The remove button takes the selected row.
+  ::SendMessageW(H(btnOpponentRemove), BM_CLICK, 0, 0);
+  fe().ProcessPendingMessages();
+  EXPECT_EQ(p->program.Opponents().List().Count(), 2u);
+  EXPECT_FALSE(::IsWindowEnabled(H(btnOpponentRemove)));
 }
 
 }  // namespace

@@ -212,6 +212,17 @@ struct OpponentTexts {
   // The note on a file that cannot be read at all, after its reason.
   std::string unreadable = "New opponents are kept for this run only; the file is left as it is.";
   std::string notSaved = "The opponents could not be saved: %1";
+  // The opponents window: its caption, the fields and buttons below the
+  // list, the planner's field, and the tip that tells the main window's
+  // player how to open it.
+  std::string caption = "Arbalon: opponents";
+  std::string nameLabel = "Name";
+  std::string lifePointsLabel = "Life";
+  std::string removeButton = "Remove";
+  std::string clearButton = "Clear the list...";
+  std::string planPointsLabel =
+      "Points to spend (0 to 1000), best split in the analysis window (F2):";
+  std::string openTip = "F3 or a double-click here: every opponent read in, best odds first.";
 
   friend bool operator==(const OpponentTexts&, const OpponentTexts&) = default;
 };

@@ -15,9 +15,9 @@ namespace arbalon {
 
 // Every control of the program's windows, window by window, each in the
 // window's creation order: the main window in its member order, then the
-// options, the help and the analysis window. The engine, the page import, the language
-// and settings code and the window behaviour reach the windows only through
-// these names.
+// options, the help, the analysis and the opponents window. The engine, the
+// page import, the language and settings code and the window behaviour reach
+// the windows only through these names.
 //
 // Input fields and result fields: edOur... and edEnemy... followed by a stat
 // (edOurSkill, edOurDamageMin, edOurDamageMax) are inputs that the user, the
@@ -128,7 +128,18 @@ namespace arbalon {
   X(gifHelpAvatar, AnimatedImage, Help)                                         \
   /* Analysis window. */                                                        \
   X(AnalysisForm, Form, Analysis) /* the analysis window itself */              \
-  X(cvAnalysis, Canvas, Analysis)
+  X(cvAnalysis, Canvas, Analysis)                                               \
+  /* Opponents window. */                                                       \
+  X(OpponentsForm, Form, Opponents) /* the opponents window itself */           \
+  X(cvOpponents, Canvas, Opponents)                                             \
+  X(lblOpponentName, Label, Opponents)                                          \
+  X(edOpponentName, EditBox, Opponents)                                         \
+  X(lblOpponentLifePoints, Label, Opponents)                                    \
+  X(edOpponentLifePoints, EditBox, Opponents)                                   \
+  X(btnOpponentRemove, Button, Opponents)                                       \
+  X(btnOpponentsClear, Button, Opponents)                                       \
+  X(lblPlanPoints, Label, Opponents)                                            \
+  X(edPlanPoints, EditBox, Opponents)
 
 enum class ControlId : uint16_t {
 #define ARBALON_CONTROL_ID(name, kind, window) name,
@@ -157,7 +168,7 @@ enum class ControlKind : uint8_t {
 // The program's windows, each with its form NAMEForm above. What a window
 // is and how it behaves as a whole is its layout (program/layout.h); this is
 // the one list of them.
-#define ARBALON_WINDOWS(X) X(Main) X(Options) X(Help) X(Analysis)
+#define ARBALON_WINDOWS(X) X(Main) X(Options) X(Help) X(Analysis) X(Opponents)
 
 enum class WindowId : uint8_t {
 #define ARBALON_WINDOW_ID(name) name,

@@ -12,7 +12,8 @@ namespace arbalon {
 
 // The keys a front end reports through Program::KeyPressed when one is
 // pressed in a window of the program, wherever the focus is in it.
-enum class Key : uint8_t { F2 };
+// F2 opens the analysis window, F3 the opponents window.
+enum class Key : uint8_t { F2, F3 };
 
 // What a window toolkit provides to the program: the windows built from
 // their layouts, and the platform's services. Everything runs on the

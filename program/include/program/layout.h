@@ -130,7 +130,7 @@ enum WindowTrait : uint32_t {
   kOwnedByMain = 1u << 1,      // stays in front of the main window, no taskbar entry of its own
   kModal = 1u << 2,            // shown modally: every other window waits until it closes
   kTakesTab = 1u << 3,         // Tab, Shift+Tab and a radio group's arrow keys move the focus
-  kTakesKeys = 1u << 4,        // the program's keys (F2) work in it
+  kTakesKeys = 1u << 4,        // the program's keys (F2, F3) work in it
   kFollowsIntoTray = 1u << 5,  // hidden with the main window into the tray, back with it
   kKeptOnScreen = 1u << 6,     // moved onto the screen where its place lies past an edge
 };
@@ -157,6 +157,10 @@ inline bool Is(WindowId window, WindowTrait trait) {
 // The analysis window's client area, all of it its canvas.
 inline constexpr int kAnalysisWidth = 560;
 inline constexpr int kAnalysisHeight = 650;
+
+// The opponents window: its canvas (kOpponentsWidth × kOpponentsHeight of
+// program/opponents.h) over the top, two rows of fields below it.
+inline constexpr int kOpponentsClientHeight = 484;
 
 // The row of a control; nothing for the forms.
 const ControlLayout* FindLayout(ControlId id);

@@ -12,6 +12,7 @@
 #include "program/layout.h"
 #include "program/notes.h"
 #include "program/opponents.h"
+#include "program/opponents_window.h"
 #include "program/settings_binding.h"
 
 namespace arbalon {
@@ -96,7 +97,8 @@ class Program {
   // The notification area went away; and it came back (an Explorer restart).
   void TrayHostGone();
   void TrayHostRestarted();
-  // A double-click on a control (the front end reports at least edWinChance's).
+  // A double-click on a control (the front end reports at least edWinChance's
+  // and gbEnemy's).
   void DoubleClicked(ControlId id);
   // A key of Key pressed in the window.
   void KeyPressed(WindowId window, Key key);
@@ -139,6 +141,8 @@ class Program {
   // accepted enemy read-in adds or updates its opponent.
   LiveOpponents& Opponents() { return opponents_; }
   const LiveOpponents& Opponents() const { return opponents_; }
+  // Their window, which F3 or a double-click on the enemy group opens.
+  OpponentsWindow& OpponentsView() { return opponentsWindow_; }
   // The opponents window's operations, by index in the list.
   // Puts its numbers and life points into the enemy fields.
   void SelectOpponent(std::size_t index);
@@ -216,6 +220,7 @@ class Program {
   std::optional<std::string> settingsNote_;  // shown with the main window
   PageReader reader_;                        // remembers, for this run, what read the last page
   LiveOpponents opponents_;
+  OpponentsWindow opponentsWindow_;
   LiveAnalysis analysis_;                    // last: gone before anything it reaches
 };
 

@@ -10,7 +10,7 @@
 namespace arbalon {
 
 // A canvas control: paints the display list the program gave it and
-// nothing else.
+// nothing else, and reports a left click with its place on the canvas.
 class Canvas : public QWidget {
   Q_OBJECT
 
@@ -20,8 +20,11 @@ class Canvas : public QWidget {
   void Show(const DisplayList& list);
   const DisplayList& List() const { return list_; }
 
+  std::function<void(int x, int y)> clicked;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   DisplayList list_;
