@@ -67,7 +67,9 @@ TEST_F(WindowBatchTest, ABatchFromTheButtonFillsEveryResultField) {
 }
 
 TEST_F(WindowBatchTest, TheUserEditsAndClearsWhileABatchRuns) {
-  C().SetText(edSimulationCount, "300000");
+  // Long enough on every core that the first clear lands while it runs (a
+  // clear after its end would empty the win chance too).
+  C().SetText(edSimulationCount, "10000000");
   QTest::mouseClick(Fe().Button(btnSimulate), Qt::LeftButton);
   ASSERT_TRUE(SpinUntil([&] { return !Fe().Button(btnSimulate)->isEnabled(); }));
   // Typing and clearing while the worker reads and writes the same window.
@@ -83,7 +85,7 @@ TEST_F(WindowBatchTest, TheUserEditsAndClearsWhileABatchRuns) {
   ASSERT_TRUE(SpinUntil([&] { return Finished(); }, 120000));
   ExpectWidgetsShowTheCopy();
   EXPECT_FALSE(Fe().Edit(edWinChance)->text().isEmpty());
-  EXPECT_EQ(Fe().Edit(edProgress)->text(), "300000");
+  EXPECT_EQ(Fe().Edit(edProgress)->text(), "10000000");
   // Clear emptied the enemy stats; the user's own edits stayed.
   EXPECT_EQ(Fe().Edit(edEnemySkill)->text(), "");
   EXPECT_TRUE(Fe().Edit(edOurSkill)->text().startsWith("50"));
