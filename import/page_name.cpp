@@ -6,17 +6,6 @@
 namespace arbalon {
 namespace {
 
-bool IsBlank(char c) {
-  // Tabs, line breaks and the no-break space (0xA0) that browsers copy.
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
-}
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // "Name [12]" to "Name"; a name that is nothing but a level stays as it is.
 std::string_view WithoutLevel(std::string_view s) {
   if (!s.ends_with(']')) return s;
@@ -24,7 +13,7 @@ std::string_view WithoutLevel(std::string_view s) {
   if (open == std::string_view::npos || open + 2 > s.size() - 1) return s;
   for (std::size_t i = open + 1; i + 1 < s.size(); ++i)
     if (s[i] < '0' || s[i] > '9') return s;
-  const std::string_view rest = Trimmed(s.substr(0, open));
+  const std::string_view rest = TrimmedOfBlanks(s.substr(0, open));
   return rest.empty() ? s : rest;
 }
 
@@ -36,7 +25,7 @@ std::string PageCharacterName(std::string_view page, std::string_view startMarke
   std::string_view rest = span;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
-    const std::string_view line = Trimmed(rest.substr(0, end));
+    const std::string_view line = TrimmedOfBlanks(rest.substr(0, end));
     if (!line.empty()) return std::string(WithoutLevel(line));
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);

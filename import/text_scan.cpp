@@ -96,4 +96,13 @@ std::string TextBetween(std::string_view text, std::string_view startMarker,
   return std::string(text.substr(static_cast<std::size_t>(a) - 1, static_cast<std::size_t>(b - a)));
 }
 
+std::string_view TrimmedOfBlanks(std::string_view text) {
+  auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
+  };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace arbalon

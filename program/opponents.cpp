@@ -7,20 +7,11 @@
 #include "engine/fight.h"
 #include "engine/format.h"
 #include "import/page_name.h"
+#include "import/text_scan.h"
 #include "program/front_end.h"
 
 namespace arbalon {
 namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
-}
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 FighterStats WithoutLife(FighterStats s) {
   s.lifePoints = 0;
@@ -37,7 +28,7 @@ FighterStats FightNumbers(const Opponent& o) {
 }  // namespace
 
 std::optional<int32_t> ParsePlanPoints(std::string_view text, bool* empty) {
-  const std::string_view t = Trimmed(text);
+  const std::string_view t = TrimmedOfBlanks(text);
   if (empty) *empty = t.empty();
   if (t.empty() || t.size() > 4) return std::nullopt;
   int32_t value = 0;
@@ -105,7 +96,7 @@ std::string LiveOpponents::EnemyReadIn(std::string_view page) {
   const OpponentList::Recorded r =
       list_.Record(numbers, name, [this](int n) { return NameForNumber(n); });
   current_ = r.index;
-  const std::string typed(Trimmed(window_.Text(ControlId::edEnemyLifePoints)));
+  const std::string typed(TrimmedOfBlanks(window_.Text(ControlId::edEnemyLifePoints)));
   const Opponent& o = list_.At(r.index);
   if (typed.empty()) {
     if (o.lifePointsKnown) window_.SetNumber(ControlId::edEnemyLifePoints, o.stats.lifePoints);
@@ -120,7 +111,7 @@ std::string LiveOpponents::EnemyReadIn(std::string_view page) {
 std::string LiveOpponents::LifePointsTyped() {
   const std::optional<std::size_t> i = InFields();
   if (!i) return {};
-  const std::string typed(Trimmed(window_.Text(ControlId::edEnemyLifePoints)));
+  const std::string typed(TrimmedOfBlanks(window_.Text(ControlId::edEnemyLifePoints)));
   const std::optional<int32_t> life =
       typed.empty() ? std::nullopt
                     : std::optional<int32_t>(window_.Number(ControlId::edEnemyLifePoints));
@@ -151,7 +142,7 @@ std::string LiveOpponents::Select(std::size_t index) {
 
 std::string LiveOpponents::Rename(std::size_t index, std::string_view name) {
   if (index >= list_.Count()) return {};
-  std::string clean(Trimmed(name));
+  std::string clean(TrimmedOfBlanks(name));
   // One line in the list and in a spreadsheet's cell.
   for (char& c : clean)
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
@@ -162,7 +153,7 @@ std::string LiveOpponents::Rename(std::size_t index, std::string_view name) {
 
 std::string LiveOpponents::SetLifePoints(std::size_t index, std::string_view text) {
   if (index >= list_.Count()) return {};
-  const std::string_view t = Trimmed(text);
+  const std::string_view t = TrimmedOfBlanks(text);
   const std::optional<int32_t> life =
       t.empty() ? std::nullopt : std::optional<int32_t>(ParseLeadingInt(t));
   const bool inFields = InFields() == index;

@@ -36,4 +36,8 @@ TextPos PosAfter(std::string_view text, std::string_view sub, TextPos start);
 std::string TextBetween(std::string_view text, std::string_view startMarker,
                         std::string_view endMarker);
 
+// The text without the blanks, tabs, line breaks and no-break spaces (0xA0,
+// which browsers copy) at its two ends.
+std::string_view TrimmedOfBlanks(std::string_view text);
+
 }  // namespace arbalon
