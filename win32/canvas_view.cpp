@@ -5,6 +5,7 @@
 
 #include "win32/child_view.h"
 #include "win32/wide_text.h"
+#include "win32/window_proc.h"
 
 namespace arbalon::win32::canvas_view {
 namespace {
@@ -23,10 +24,20 @@ struct View {
     if (bold != nullptr) ::DeleteObject(bold);
     bold = nullptr;
   }
+
+  // Made with the window, from the dots per inch of its creation parameter;
+  // the window owns it.
+  static View* Attach(const CREATESTRUCTW& create) {
+    auto* view = new View;
+    view->dpi = static_cast<int>(reinterpret_cast<INT_PTR>(create.lpCreateParams));
+    if (view->dpi <= 0) view->dpi = USER_DEFAULT_SCREEN_DPI;
+    return view;
+  }
+  LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 View* ViewOf(HWND hwnd) {
-  return reinterpret_cast<View*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return WindowObject<View>(hwnd);
 }
 
 COLORREF Ref(Rgb c) {
@@ -82,54 +93,40 @@ void PaintWindow(HWND hwnd, HDC target, const View& v) {
   ::DeleteDC(memory);
 }
 
-LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  View* v = ViewOf(hwnd);
+LRESULT View::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCCREATE: {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      auto* view = new View;
-      view->dpi = static_cast<int>(reinterpret_cast<INT_PTR>(create->lpCreateParams));
-      if (view->dpi <= 0) view->dpi = USER_DEFAULT_SCREEN_DPI;
-      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-      break;
-    }
     case WM_NCDESTROY:
-      delete v;
-      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      delete this;
       break;
     case WM_SETFONT:
-      if (v != nullptr) {
-        SetFont(*v, reinterpret_cast<HFONT>(wParam));
-        if (LOWORD(lParam)) ::InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-      }
-      break;
+      SetFont(*this, reinterpret_cast<HFONT>(wParam));
+      if (LOWORD(lParam)) ::InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
     case WM_GETFONT:
-      return v ? reinterpret_cast<LRESULT>(v->font) : 0;
+      return reinterpret_cast<LRESULT>(font);
     case WM_LBUTTONDOWN:
-      if (v != nullptr && v->clicked) {
+      if (clicked) {
         const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+        const int atDpi = dpi;
         // Copied: the call may replace the handler or destroy the view.
-        const std::function<void(int, int)> clicked = v->clicked;
-        clicked(::MulDiv(x, USER_DEFAULT_SCREEN_DPI, v->dpi),
-                ::MulDiv(y, USER_DEFAULT_SCREEN_DPI, v->dpi));
+        const std::function<void(int, int)> handler = clicked;
+        handler(::MulDiv(x, USER_DEFAULT_SCREEN_DPI, atDpi),
+                ::MulDiv(y, USER_DEFAULT_SCREEN_DPI, atDpi));
         return 0;
       }
       break;
     case WM_ERASEBKGND:
       return 1;  // the list's background covers the whole window
-    case WM_PAINT:
-      if (v != nullptr) {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(hwnd, &ps);
-        if (dc != nullptr) PaintWindow(hwnd, dc, *v);
-        ::EndPaint(hwnd, &ps);
-        return 0;
-      }
-      break;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(hwnd, &ps);
+      if (dc != nullptr) PaintWindow(hwnd, dc, *this);
+      ::EndPaint(hwnd, &ps);
+      return 0;
+    }
     case WM_PRINTCLIENT:
-      if (v != nullptr && wParam != 0) {
-        PaintWindow(hwnd, reinterpret_cast<HDC>(wParam), *v);
+      if (wParam != 0) {
+        PaintWindow(hwnd, reinterpret_cast<HDC>(wParam), *this);
         return 0;
       }
       break;
@@ -142,7 +139,8 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 HWND Create(HWND parent, int id, int dpi) {
-  return CreateChildView(kClassName, ViewProc, parent, 0, 0, id, dpi);
+  return CreateChildView(kClassName, &WindowProc<View, &View::OnMessage, &View::Attach>, parent, 0,
+                         0, id, dpi);
 }
 
 void OnClick(HWND view, std::function<void(int x, int y)> clicked) {
