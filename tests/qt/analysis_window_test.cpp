@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -17,7 +18,9 @@
 #include <string>
 
 #include "engine/exact_odds.h"
+#include "engine/format.h"
 #include "program/analysis_view.h"
+#include "program/opponents.h"
 #include "qt/analysis_canvas.h"
 #include "tests/qt/window_fixture.h"
 
@@ -261,6 +264,99 @@ TEST_F(AnalysisWindowTest, TypingWhileItRecomputesNeverHoldsUpTheWindowsThread) 
   EXPECT_LT(bestWall, kFrameMs);
   ASSERT_TRUE(SpinUntil([&] { return ShowsAdviceOfTheFields(); }, 60000));
   EXPECT_EQ(analysis().State().result->numbers.enemy.armour, armour->text().toInt());
+}
+
+// An opponent's page as the read-in takes it from the clipboard.
+std::string EnemyPage(const std::string& name, int skill) {
+  return "Pugnarium\r\n" + Cp("Статистика") + "\r\n" + name + " [12]\r\n" + Cp("Уровень") +
+         ": 12\r\nStrength\r\n10\r\nSkill\r\n" + std::to_string(skill) +
+         "\r\nAgility\r\n20\r\nConstitution\r\n30\r\nCharisma\r\n5\r\nArmour 40\r\nDamage 3 - "
+         "9\r\n";
+}
+
+// The canvas shows the plan's progress: the text of the fraction done.
+bool ShowsPlanProgress(const DisplayList& list, double progress) {
+  const std::string text = FillIn(AnalysisText.planProgress, {Fixed(progress * 100, 0)});
+  return std::ranges::any_of(list.items, [&](const DrawItem& i) { return i.text == text; });
+}
+
+// The planner's largest points against three opponents take far longer than
+// a keystroke: each own number typed starts the plan over while the window
+// goes on taking keys.
+TEST_F(AnalysisWindowTest, TypingWhileTheStatPlanRunsNeverHoldsUpTheWindowsThread) {
+  StartUp();
+  TypeMatchup();
+  for (const auto& [name, skill] : {std::pair{"Weak", 10}, {"Strong", 80}, {"Middle", 30}}) {
+    const std::string page = EnemyPage(name, skill);
+    Fe().clipboardText = [page] { return page; };
+    QTest::mouseClick(Fe().Button(btnRead), Qt::LeftButton);
+  }
+  ASSERT_EQ(P().Opponents().List().Count(), 3u);
+  P().Opponents().SetDelay(milliseconds(0));
+  P().KeyPressed(WindowId::Main, Key::F3);
+  P().KeyPressed(WindowId::Main, Key::F2);
+  ASSERT_TRUE(SpinUntil([&] { return ShowsAdviceOfTheFields(); }, 60000));
+  analysis().SetDelay(milliseconds(20));
+  P().Opponents().SetDelay(milliseconds(20));
+  QLineEdit* points = Fe().Edit(edPlanPoints);
+  QLineEdit* armour = Fe().Edit(edOurArmour);
+
+  auto planDrawn = [&](PlanView::Status status) {
+    const AnalysisState s = analysis().State();
+    return s.plan != nullptr && s.plan->status == status && TheCanvas() &&
+           TheCanvas()->List() == DrawAnalysis(s, AnalysisText, kAnalysisWidth, kAnalysisHeight);
+  };
+  // The clock may be lengthened by a busy machine: a run that stalled on it
+  // is tried again, while the processor's time must stay short in every run.
+  constexpr double kFrameMs = 16;
+  double bestWall = 1e9;
+  for (int run = 0; run < 3 && bestWall >= kFrameMs; ++run) {
+    bool progressShown = false;
+    StallMeter meter;
+    meter.Start();
+    QApplication::setActiveWindow(Window(WindowId::Opponents));
+    points->setFocus();
+    points->selectAll();
+    QTest::keyClick(points, Qt::Key_Backspace);
+    for (const char digit : std::string("1000")) {
+      QTest::keyClick(points, digit);
+      Spin(30);  // a fast typist's pace
+    }
+    QApplication::setActiveWindow(Window(WindowId::Main));
+    armour->setFocus();
+    for (int key = 0; key < 40; ++key) {
+      if (armour->text().size() < 3)
+        QTest::keyClick(armour, static_cast<char>('1' + key % 9));
+      else
+        QTest::keyClick(armour, Qt::Key_Backspace);
+      Spin(30);
+      progressShown = progressShown || planDrawn(PlanView::Status::Computing);
+    }
+    meter.Stop();
+    EXPECT_LT(meter.MaxCpuMs(), kFrameMs) << "run " << run;
+    bestWall = std::min(bestWall, meter.MaxWallMs());
+    EXPECT_TRUE(progressShown) << "run " << run << ": the unfinished plan is drawn as such";
+    std::printf("run %d: longest stall %.1f ms on the clock, %.1f ms on the processor\n", run,
+                meter.MaxWallMs(), meter.MaxCpuMs());
+
+    // Left alone, the plan of the newest numbers shows its progress, then ends.
+    bool partShown = false;
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+          const PlanView plan = P().Opponents().Plan();
+          partShown = partShown || (plan.status == PlanView::Status::Computing &&
+                                    plan.progress > 0 && planDrawn(PlanView::Status::Computing) &&
+                                    ShowsPlanProgress(TheCanvas()->List(), plan.progress));
+          return planDrawn(PlanView::Status::Done);
+        },
+        120000));
+    EXPECT_TRUE(partShown) << "run " << run << ": a part done was drawn before the end";
+    const PlanView plan = P().Opponents().Plan();
+    EXPECT_EQ(plan.points, 1000);
+    EXPECT_EQ(plan.opponents, 3u);
+    EXPECT_TRUE(plan.plan.available) << plan.plan.reason;
+  }
+  EXPECT_LT(bestWall, kFrameMs);
 }
 
 }  // namespace
