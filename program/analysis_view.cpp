@@ -12,10 +12,10 @@
 namespace arbalon {
 namespace {
 
-constexpr Rgb kText{0, 0, 0};
-constexpr Rgb kMuted{105, 105, 105};
-constexpr Rgb kAxis{150, 150, 150};
-constexpr Rgb kRowShade{242, 242, 242};
+using canvas_colours::kAxis;
+using canvas_colours::kMuted;
+using canvas_colours::kRowShade;
+using canvas_colours::kText;
 constexpr Rgb kKnockout{0, 100, 0};
 constexpr Rgb kOnPoints{120, 195, 120};
 constexpr Rgb kDraw{220, 205, 130};

@@ -9,6 +9,15 @@
 
 namespace arbalon {
 
+// The colours the program's canvases share, so that their tables and texts
+// look alike.
+namespace canvas_colours {
+inline constexpr Rgb kText{0, 0, 0};
+inline constexpr Rgb kMuted{105, 105, 105};
+inline constexpr Rgb kAxis{150, 150, 150};
+inline constexpr Rgb kRowShade{242, 242, 242};
+}  // namespace canvas_colours
+
 // What a canvas control shows, worked out by the program to the pixel: a
 // front end paints the items in order and adds nothing of its own. Three
 // kinds of item are enough for every figure: filled rectangles, lines and
