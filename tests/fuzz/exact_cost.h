@@ -69,28 +69,8 @@ inline Cost CostOf(const FighterStats& own, const FighterStats& enemy) {
   return m <= kMediumHit ? Cost::Medium : Cost::Large;
 }
 
-inline int32_t& FieldOf(FighterStats& f, Stat stat) {
-  switch (stat) {
-    case Stat::skill:
-      return f.skill;
-    case Stat::agility:
-      return f.agility;
-    case Stat::charisma:
-      return f.charisma;
-    case Stat::armour:
-      return f.armour;
-    case Stat::damageMin:
-      return f.damageMin;
-    case Stat::damageMax:
-      return f.damageMax;
-    default:
-      break;
-  }
-  std::abort();  // not an advised stat
-}
-
 inline FighterStats Raised(FighterStats f, Stat stat, int32_t by) {
-  int32_t& field = FieldOf(f, stat);
+  int32_t& field = FighterNumber(f, stat);
   field = WrapAdd(field, by);
   return f;
 }
