@@ -308,7 +308,20 @@ TEST_F(AnalysisWindowTest, TypingWhileTheStatPlanRunsNeverHoldsUpTheWindowsThrea
   };
   // The clock may be lengthened by a busy machine: a run that stalled on it
   // is tried again, while the processor's time must stay short in every run.
+#ifdef ARBALON_SANITIZED
+  // Instrumented, the window's own work for one keystroke (3 to 4 ms in a
+  // release build) takes up to a few frames.
+  constexpr double kFrameMs = 64;
+#else
   constexpr double kFrameMs = 16;
+#endif
+  // Each window activated and its field focused once before the meter runs:
+  // a window's first activation is not a keystroke's.
+  QApplication::setActiveWindow(Window(WindowId::Opponents));
+  points->setFocus();
+  QApplication::setActiveWindow(Window(WindowId::Main));
+  armour->setFocus();
+  Spin(30);
   double bestWall = 1e9;
   for (int run = 0; run < 3 && bestWall >= kFrameMs; ++run) {
     bool progressShown = false;
